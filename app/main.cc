@@ -1,0 +1,40 @@
+// Start-up: the platform conventions, the default index, the banner request, the usage
+// screen, the index argument, then at most one command.
+#include "app/command_line.h"
+#include "app/dispatch.h"
+#include "app/index_argument.h"
+#include "app/usage.h"
+#include "library/format.h"
+#include "library/run_state.h"
+#include "platform/console.h"
+#include "platform/failure.h"
+#include "platform/interrupt.h"
+
+namespace {
+constexpr int USAGE_STATUS = 255;
+constexpr std::string_view BANNER_REQUEST = "/(C)";
+}  // namespace
+
+int main(int argc, char** argv) {
+  InstallInterruptHandling();
+  InitConsole();
+  InitDefaultIndex();
+
+  const CommandLine args = CommandLine::FromArgv(argc, argv);
+  if (args.Argument(1).View() == BANNER_REQUEST) {
+    WriteText(DefaultBanner().View());
+    ReadLine();
+  }
+  if (args.Count() == 0) {
+    ShowUsage();
+    EndRun(USAGE_STATUS);
+  }
+  const std::optional<std::int32_t> index = ParseIndexArgument(args.Argument(3).View());
+  if (!index) {
+    WriteLine("invalid masterindex.");
+    EndRun(0);
+  }
+  IndexPos = *index;
+  DispatchCommand(args);
+  EndRun(0);
+}

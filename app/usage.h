@@ -1,0 +1,4 @@
+// The usage screen, shown for an empty command line.
+#pragma once
+
+void ShowUsage();

@@ -1,0 +1,124 @@
+// Adding: each file opens the library afresh, appends its bytes at NextFree and writes
+// the master index back, so the library on disk is complete after every file. The
+// index is rewritten only once the data is wholly stored: a failure before that leaves
+// the recorded state as it was before this file.
+#include "library/add.h"
+
+#include <cstdint>
+
+#include "library/format.h"
+#include "library/run_state.h"
+#include "platform/console.h"
+#include "platform/failure.h"
+#include "platform/file.h"
+#include "platform/wildcard_search.h"
+
+namespace {
+// Report every kind of entry; only an attribute byte of exactly DIR_ATTR is skipped.
+constexpr std::uint8_t SEARCH_ATTR_MASK = 0x3F;
+constexpr std::uint8_t DIR_ATTR = 0x10;
+// A library that cannot take a file ends the run with this status, after its message.
+constexpr int LIBRARY_FULL_STATUS = 1;
+constexpr std::int64_t LARGEST_POSITION = INT32_MAX;
+
+[[noreturn]] void RefuseLibraryFull() {
+  WriteLine(" -library full");
+  EndRun(LIBRARY_FULL_STATUS);
+}
+
+// Opens the library, making a new one with the default index at position 0 when it
+// cannot be opened.
+FileHandle OpenOrCreateLibrary(const Str255& archive) {
+  if (const auto library = ProbeOpenFile(archive)) return *library;
+  WriteText(" [new file]");
+  const FileHandle created = CreateFile(archive);
+  WriteWholeBlock(created, &DefaultIndex, MASTER_INDEX_SIZE);
+  CloseFile(created);
+  return OpenFile(archive);
+}
+
+// Loads the master index at IndexPos; where no whole one stands there, a default one
+// is written where the read stopped and its data starts right behind IndexPos + 2437.
+void LoadOrRecoverIndex(FileHandle library) {
+  SeekFile(library, static_cast<std::uint32_t>(IndexPos));
+  if (ProbeReadWholeBlock(library, &WorkingIndex, MASTER_INDEX_SIZE) == MASTER_INDEX_SIZE) return;
+  WriteWholeBlock(library, &DefaultIndex, MASTER_INDEX_SIZE);
+  WorkingIndex = DefaultIndex;
+  WorkingIndex.NextFree.Set(Add32(IndexPos, static_cast<std::int32_t>(MASTER_INDEX_SIZE)));
+}
+
+// Copies at most `size` bytes from the source to the library's position; returns the
+// bytes stored. A short write (a full disk) is failure stop 101, before anything
+// records the bytes.
+std::int32_t CopyIntoLibrary(FileHandle source, FileHandle library, std::int32_t size) {
+  std::int32_t copied = 0;
+  while (copied < size) {
+    const std::int32_t left = size - copied;
+    const std::uint32_t ask = left > static_cast<std::int32_t>(COPY_BLOCK) ? COPY_BLOCK : static_cast<std::uint32_t>(left);
+    const std::uint32_t got = ReadBlock(source, CopyBuffer, ask);
+    if (got == 0) break;
+    if (WriteBlock(library, CopyBuffer, got) != got) FailureStop(SHORT_WRITE_ERROR, {});
+    copied += static_cast<std::int32_t>(got);
+  }
+  return copied;
+}
+}  // namespace
+
+void AddFile(Str255 archive, Str255 fileName) {
+  fileName = UpperStr(fileName);
+  WriteText("adding ");
+  WriteText(fileName);
+  WriteText(" to ");
+  WriteText(archive);
+
+  const FileHandle library = OpenOrCreateLibrary(archive);
+  LoadOrRecoverIndex(library);
+  if (WorkingIndex.FileCount.Get() >= MAX_ENTRIES) {
+    CloseFile(library);
+    RefuseLibraryFull();
+  }
+
+  const std::uint16_t n = static_cast<std::uint16_t>(WorkingIndex.FileCount.Get() + 1);
+  IndexEntry& row = WorkingIndex.Entry(n);
+  const EntryName entryName = SplitName(fileName);
+  row.Name.Assign(entryName.Name.View());
+  row.Ext.Assign(entryName.Ext.View());
+  const std::int32_t nextFree = WorkingIndex.NextFree.Get();
+  row.Offset.Set(nextFree);
+  SeekFile(library, static_cast<std::uint32_t>(Add32(IndexPos, nextFree)));
+
+  const FileHandle source = OpenFile(fileName);
+  const std::int64_t size = FileSize(source);
+  if (size > LARGEST_POSITION || size > LARGEST_POSITION - nextFree) {
+    CloseFile(source);
+    CloseFile(library);
+    RefuseLibraryFull();
+  }
+  const std::int32_t stored = CopyIntoLibrary(source, library, static_cast<std::int32_t>(size));
+  CloseFile(source);
+
+  row.Size.Set(stored);
+  WorkingIndex.FileCount.Set(n);
+  WorkingIndex.NextFree.Set(nextFree + stored);
+  SeekFile(library, static_cast<std::uint32_t>(IndexPos));
+  WriteWholeBlock(library, &WorkingIndex, MASTER_INDEX_SIZE);
+  CloseFile(library);
+  WriteLine(" -OK");
+}
+
+void AddFiles(Str255 archive, Str255 mask) {
+  std::int32_t added = 0;
+  const Str255 libraryName = UpperStr(archive);
+  WildcardSearch search;
+  for (int status = search.FindFirst(mask, SEARCH_ATTR_MASK); status == 0;
+       status = search.FindNext()) {
+    const SearchEntry& entry = search.Entry();
+    if (entry.Attr == DIR_ATTR) continue;
+    if (entry.Name == libraryName) continue;
+    ++added;
+    AddFile(archive, entry.Name);
+  }
+  WriteLine();
+  WriteNumber(added);
+  WriteLine(" file(s) added.");
+}

@@ -1,0 +1,67 @@
+// Extracting: one read of the master index, then every matching entry in index order
+// is copied out through the copy buffer, each under the requested name.
+#include "library/extract.h"
+
+#include "library/format.h"
+#include "library/run_state.h"
+#include "platform/console.h"
+#include "platform/failure.h"
+#include "platform/file.h"
+
+namespace {
+bool Matches(const IndexEntry& entry, const EntryName& request) {
+  return entry.Name == request.Name && entry.Ext == request.Ext;
+}
+
+// Copies Size bytes from the library's position to a new file under `name`. A negative
+// Size, or data that ends before Size bytes came, is a short read (100): the entry
+// cannot be written whole, and waiting for more would never end.
+void CopyEntryOut(FileHandle library, const IndexEntry& entry, const Str255& name) {
+  SeekFile(library, static_cast<std::uint32_t>(Add32(IndexPos, entry.Offset.Get())));
+  std::int32_t remaining = entry.Size.Get();
+  if (remaining < 0) FailureStop(SHORT_READ_ERROR, {});
+  RefuseSameFile(name, library);
+  const FileHandle output = CreateFile(name);
+  do {
+    const std::uint32_t block =
+        remaining > static_cast<std::int32_t>(COPY_BLOCK) ? COPY_BLOCK : static_cast<std::uint32_t>(remaining);
+    const std::uint32_t got = ReadBlock(library, CopyBuffer, block);
+    if (got == 0 && block > 0) FailureStop(SHORT_READ_ERROR, {});
+    WriteWholeBlock(output, CopyBuffer, got);
+    remaining -= static_cast<std::int32_t>(got);
+  } while (remaining != 0);
+  CloseFile(output);
+}
+}  // namespace
+
+void ExtractFile(Str255 archive, Str255 fileName) {
+  const Str255 name = UpperStr(fileName);
+  WriteText("extracting ");
+  WriteText(name);
+  WriteText(" from ");
+  WriteText(archive);
+  WriteLine("...");
+
+  const FileHandle library = OpenFile(archive);
+  SeekFile(library, static_cast<std::uint32_t>(IndexPos));
+  ReadWholeBlock(library, &WorkingIndex, MASTER_INDEX_SIZE);
+  const EntryName request = SplitName(name);
+
+  bool found = false;
+  const std::uint16_t entries = EntriesInUse(WorkingIndex);
+  for (std::uint16_t n = 1; n <= entries; ++n) {
+    const IndexEntry& entry = WorkingIndex.Entry(n);
+    if (!Matches(entry, request)) continue;
+    found = true;
+    WriteText("found at #");
+    WriteNumber(n);
+    WriteLine(": writing into file...");
+    CopyEntryOut(library, entry, name);
+  }
+  CloseFile(library);
+
+  if (!found) {
+    WriteText("nothing found matching ");
+    WriteLine(name.View());
+  }
+}

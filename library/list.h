@@ -1,0 +1,6 @@
+// The `d` command: prints a library's master index page by page.
+#pragma once
+
+#include "platform/short_string.h"
+
+void ListLibrary(Str255 archive);

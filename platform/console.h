@@ -1,0 +1,36 @@
+// Standard output through the 128-byte console buffer, and line reads from standard
+// input through a 128-byte input buffer, with the DOS rules for both.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/call_site.h"
+#include "platform/short_string.h"
+
+// Finds out whether standard output and input are terminals. Writes nothing.
+void InitConsole();
+
+// Text without a line end. At a terminal it is on the screen when the call returns.
+void WriteText(std::string_view text, CallSite site = {});
+inline void WriteText(const Str255& text, CallSite site = {}) { WriteText(text.View(), site); }
+
+// Text followed by CR LF; no text gives an empty line.
+void WriteLine(std::string_view text = {}, CallSite site = {});
+
+// A number in decimal, right-aligned in `width` columns (0: no padding); a longer
+// number is written whole.
+void WriteNumber(std::int64_t value, int width = 0, CallSite site = {});
+std::string FormatNumber(std::int64_t value, int width);
+
+// Reads and discards one line of standard input: up to and including a CR (and one LF
+// right behind it), up to a 0x1A (left unread), or to the end of input.
+void ReadLine(CallSite site = {});
+
+// Writes out what the buffer holds (checked).
+void FlushConsole(CallSite site = {});
+
+// Writes out what the buffer holds, for the failure stop and Ctrl-C; a failure here is
+// not reported, since the run is ending with an earlier one.
+void FlushConsoleQuietly();

@@ -1,0 +1,54 @@
+// errno to DOS error numbers, as one table. Device errors are the DOS critical-error
+// numbers (150 + the device code): write-protected, drive not ready, read/write fault.
+#include "platform/dos_error.h"
+
+#include <cerrno>
+
+namespace {
+constexpr int FILE_NOT_FOUND = 2;
+constexpr int PATH_NOT_FOUND = 3;
+constexpr int TOO_MANY_OPEN_FILES = 4;
+constexpr int ACCESS_DENIED = 5;
+constexpr int INVALID_HANDLE = 6;
+constexpr int WRITE_PROTECTED = 150;
+constexpr int DRIVE_NOT_READY = 152;
+constexpr int WRITE_FAULT = 160;
+constexpr int READ_FAULT = 161;
+constexpr int GENERAL_FAILURE = 162;
+}  // namespace
+
+int DosErrorFromErrno(int err, HostOp op) {
+  switch (err) {
+    case ENOENT:
+      return FILE_NOT_FOUND;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return PATH_NOT_FOUND;
+    case EMFILE:
+    case ENFILE:
+      return TOO_MANY_OPEN_FILES;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY:
+      return ACCESS_DENIED;
+    case EBADF:
+      return INVALID_HANDLE;
+    case EROFS:
+      return WRITE_PROTECTED;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+      return DRIVE_NOT_READY;
+    case EIO:
+      return op == HostOp::Read ? READ_FAULT : op == HostOp::Write ? WRITE_FAULT : GENERAL_FAILURE;
+    default:
+      return GENERAL_FAILURE;
+  }
+}
+
+bool IsShortWriteErrno(int err) {
+  return err == ENOSPC || err == EDQUOT || err == EFBIG || err == EPIPE;
+}

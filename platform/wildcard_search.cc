@@ -1,0 +1,112 @@
+// The wildcard search: reads the whole directory at find-first, keeps the names that
+// match as 8.3 names, and reports them in byte order so that a run is reproducible.
+#include "platform/wildcard_search.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/host_names.h"
+
+namespace {
+constexpr std::size_t NAME_PART = 8;
+constexpr std::size_t EXT_PART = 3;
+
+struct DosName {
+  std::string Name;  // NAME_PART characters, blank-padded
+  std::string Ext;   // EXT_PART characters, blank-padded
+};
+
+std::string Padded(std::string_view part, std::size_t width) {
+  std::string out(part.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+DosName AsDosName(std::string_view name) {
+  const std::string upper = AsciiUpper(name);
+  const std::size_t dot = upper.rfind('.');
+  if (dot == std::string::npos) return {Padded(upper, NAME_PART), Padded("", EXT_PART)};
+  return {Padded(std::string_view(upper).substr(0, dot), NAME_PART),
+          Padded(std::string_view(upper).substr(dot + 1), EXT_PART)};
+}
+
+// `?` takes any one character, a pad blank too; `*` takes the rest of the part.
+bool PartMatches(const std::string& pattern, const std::string& name) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '*') return true;
+    if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+  }
+  return true;
+}
+
+// The DOS attribute byte of a host entry, or 0 for what DOS would not show (FIFOs,
+// sockets, devices, dangling links).
+std::uint8_t AttributeOf(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return 0;
+  if (S_ISDIR(st.st_mode)) return DIRECTORY_ATTR;
+  if (!S_ISREG(st.st_mode)) return 0;
+  return access(path.c_str(), W_OK) == 0 ? ARCHIVE_ATTR : ARCHIVE_ATTR | READ_ONLY_ATTR;
+}
+
+struct Candidate {
+  std::string Upper;
+  std::string Host;
+  std::uint8_t Attr;
+};
+
+// Where several host names differ only in case, the one that opening the upper-cased
+// name finds: the upper-case spelling itself, else the first in byte order.
+bool ReportedBefore(const Candidate& a, const Candidate& b) {
+  if (a.Upper != b.Upper) return a.Upper < b.Upper;
+  if ((a.Host == a.Upper) != (b.Host == b.Upper)) return a.Host == a.Upper;
+  return a.Host < b.Host;
+}
+}  // namespace
+
+bool MatchesDosPattern(std::string_view pattern, std::string_view hostName) {
+  const DosName p = AsDosName(pattern);
+  const DosName n = AsDosName(hostName);
+  return PartMatches(p.Name, n.Name) && PartMatches(p.Ext, n.Ext);
+}
+
+int WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMask) {
+  found_.clear();
+  next_ = 0;
+  const std::string_view text = mask.View().substr(0, DOS_NAME_MAX);
+  const std::size_t sep = text.find_last_of("/\\");
+  const std::string_view pattern = sep == std::string_view::npos ? text : text.substr(sep + 1);
+  if (pattern.empty() || std::count(pattern.begin(), pattern.end(), '.') > 1) return NO_MORE_FILES;
+
+  std::string dir = ".";
+  if (sep != std::string_view::npos) dir = sep == 0 ? "/" : HostPath(text.substr(0, sep));
+  DIR* d = opendir(dir.c_str());
+  if (!d) return SEARCH_PATH_NOT_FOUND;
+
+  std::vector<Candidate> candidates;
+  while (const dirent* e = readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == ".." || !MatchesDosPattern(pattern, name)) continue;
+    const std::uint8_t attr = AttributeOf(dir + "/" + std::string(name));
+    if (attr == 0 || ((attr & DIRECTORY_ATTR) && !(attrMask & DIRECTORY_ATTR))) continue;
+    candidates.push_back({AsciiUpper(name), std::string(name), attr});
+  }
+  closedir(d);
+
+  std::sort(candidates.begin(), candidates.end(), ReportedBefore);
+  for (const Candidate& c : candidates) {
+    if (!found_.empty() && found_.back().Name.View() == std::string_view(c.Upper).substr(0, 255))
+      continue;
+    found_.push_back({c.Attr, Str255::From(c.Upper)});
+  }
+  return found_.empty() ? NO_MORE_FILES : 0;
+}
+
+int WildcardSearch::FindNext() {
+  if (next_ < found_.size()) ++next_;
+  return next_ < found_.size() ? 0 : NO_MORE_FILES;
+}

@@ -1,0 +1,39 @@
+// DOS find-first / find-next over a Linux directory: the entries a DOS search would
+// report for a wildcard mask, one at a time.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/short_string.h"
+
+// DOS attribute bits the search reports.
+inline constexpr std::uint8_t READ_ONLY_ATTR = 0x01;
+inline constexpr std::uint8_t DIRECTORY_ATTR = 0x10;
+inline constexpr std::uint8_t ARCHIVE_ATTR = 0x20;
+
+// DOS find error numbers: the end of a search is no failure, only a code.
+inline constexpr int NO_MORE_FILES = 18;
+inline constexpr int SEARCH_PATH_NOT_FOUND = 3;
+
+struct SearchEntry {
+  std::uint8_t Attr = 0;
+  Str255 Name;  // the whole host name, upper-cased, without the directory
+};
+
+// True when a host name, seen as an upper-case 8.3 name, matches a DOS pattern.
+bool MatchesDosPattern(std::string_view pattern, std::string_view hostName);
+
+class WildcardSearch {
+ public:
+  // Starts a search; 0 when an entry is there to report.
+  int FindFirst(const Str255& mask, std::uint8_t attrMask);
+  // Moves to the next entry; 0 when there is one.
+  int FindNext();
+  const SearchEntry& Entry() const { return found_[next_]; }
+
+ private:
+  std::vector<SearchEntry> found_;
+  std::size_t next_ = 0;
+};

@@ -1,0 +1,56 @@
+// DOS names on a Linux file system: case-insensitive components and `\` as separator.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/host_names.h"
+#include "support/temp_dir.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+class HostNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir / "Sub" / "deeper");
+    WriteBytes(dir / "Sub" / "deeper" / "File.txt", "x");
+    WriteBytes(dir / "readme.TXT", "x");
+    WriteBytes(dir / "twin", "x");
+    WriteBytes(dir / "TWIN", "x");
+    WriteBytes(dir / "Twin", "x");
+  }
+  std::string Root() const { return dir.Path().string(); }
+  TempDir dir;
+};
+
+TEST_F(HostNames, FindsEveryComponentWhateverItsCase) {
+  EXPECT_EQ(HostPath(Root() + "/README.TXT"), Root() + "/readme.TXT");
+  EXPECT_EQ(HostPath(Root() + "/SUB/DEEPER/FILE.TXT"), Root() + "/Sub/deeper/File.txt");
+  EXPECT_EQ(HostPath(Root() + "\\sub\\Deeper\\file.TXT"), Root() + "/Sub/deeper/File.txt");
+}
+
+TEST_F(HostNames, ExactSpellingWinsElseFirstInByteOrder) {
+  EXPECT_EQ(HostPath(Root() + "/twin"), Root() + "/twin");
+  EXPECT_EQ(HostPath(Root() + "/Twin"), Root() + "/Twin");
+  EXPECT_EQ(HostPath(Root() + "/tWiN"), Root() + "/TWIN");  // "TWIN" < "Twin" < "twin"
+}
+
+TEST_F(HostNames, MissingComponentsStayAsGiven) {
+  EXPECT_EQ(HostPath(Root() + "/sub/New.Txt"), Root() + "/Sub/New.Txt");
+  EXPECT_EQ(HostPath(Root() + "/NoDir/sub/x"), Root() + "/NoDir/sub/x");
+  EXPECT_EQ(HostPath(Root() + "/sub/./deeper/../DEEPER"), Root() + "/Sub/./deeper/../deeper");
+}
+
+TEST(HostNamesCut, NameIsCutTo79Bytes) {
+  const std::string name = "/nonexistent-zdr/" + std::string(100, 'n');
+  EXPECT_EQ(HostPath(name), name.substr(0, 79));
+  EXPECT_EQ(HostPath(""), "");
+}
+
+TEST(AsciiCase, FoldsOnlyAsciiLetters) {
+  EXPECT_EQ(AsciiUpper("abc\xe4z{"), "ABC\xe4Z{");
+  EXPECT_TRUE(EqualIgnoringCase("ReadMe", "README"));
+  EXPECT_FALSE(EqualIgnoringCase("\xe4", "\xc4"));
+  EXPECT_FALSE(EqualIgnoringCase("ab", "abc"));
+}
+}  // namespace

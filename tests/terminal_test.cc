@@ -1,0 +1,140 @@
+// The tool at a real terminal (a pseudo-terminal): text is on the screen before a wait
+// begins, Enter ends a wait, and Ctrl-C at a wait ends the run with 255 and nothing more.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "support/library_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+using namespace std::chrono_literals;
+
+class Terminal {
+ public:
+  Terminal(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+    termios tio = {};
+    tio.c_iflag = ICRNL;           // Enter arrives as LF, as on any Linux terminal
+    tio.c_oflag = 0;               // output bytes unchanged, so they compare exactly
+    tio.c_cflag = CS8 | CREAD;
+    tio.c_lflag = ISIG | ICANON;  // Ctrl-C is a signal; lines are edited by the terminal
+    tio.c_cc[VINTR] = 3;
+    tio.c_cc[VEOF] = 4;
+    tio.c_cc[VMIN] = 1;
+    pid_ = forkpty(&master_, nullptr, &tio, nullptr);
+    if (pid_ == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      std::vector<char*> argv = {const_cast<char*>(ZDRTOOL_PATH)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(ZDRTOOL_PATH, argv.data());
+      _exit(127);
+    }
+  }
+  ~Terminal() {
+    if (pid_ > 0 && status_ < 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+
+  // Reads the screen until it ends with `text`; false when that does not happen in time.
+  bool WaitForScreenEnding(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!screen_.ends_with(text)) {
+      if (std::chrono::steady_clock::now() > deadline || !ReadSome(100)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+      }
+    }
+    return true;
+  }
+
+  void Type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+
+  // Waits for the end of the run, collecting the rest of the screen; the exit status.
+  int Finish() {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) return -1;
+      ReadSome(10);
+    }
+    while (ReadSome(50)) {
+    }
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return status_;
+  }
+
+  const std::string& Screen() const { return screen_; }
+
+ private:
+  bool ReadSome(int timeoutMs) {
+    pollfd p = {master_, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) return false;
+    char buf[512];
+    const ssize_t n = read(master_, buf, sizeof buf);
+    if (n <= 0) return false;
+    screen_.append(buf, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  int status_ = -1;
+  std::string screen_;
+};
+
+const std::string BANNER_END = "(c) 2026 the zdrtool authors\r\n\x1A";
+
+TEST(TerminalBanner, ShownBeforeInputAndEnterEndsTheWait) {
+  TempDir dir;
+  Terminal tty(dir.Path(), {"/(C)", "lib", "0"});
+  ASSERT_TRUE(tty.WaitForScreenEnding(BANNER_END)) << tty.Screen();
+  tty.Type("\r");
+  EXPECT_EQ(tty.Finish(), 0);
+  EXPECT_TRUE(tty.Screen().ends_with(BANNER_END));
+}
+
+TEST(TerminalBanner, CtrlCDuringTheWaitEndsWith255AndNothingMore) {
+  TempDir dir;
+  Terminal tty(dir.Path(), {"/(C)"});
+  ASSERT_TRUE(tty.WaitForScreenEnding(BANNER_END)) << tty.Screen();
+  tty.Type("\x03");
+  EXPECT_EQ(tty.Finish(), 255);
+  EXPECT_TRUE(tty.Screen().ends_with(BANNER_END)) << "no invalid-index line may follow";
+}
+
+std::string LibraryOf(int entries) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 1; i <= entries; ++i) files.emplace_back("F" + std::to_string(i) + ".DAT", "x");
+  return BuildLibrary(files);
+}
+
+TEST(TerminalListing, PromptIsShownAndEnterContinues) {
+  TempDir dir;
+  WriteBytes(dir / "lib", LibraryOf(19));
+  Terminal tty(dir.Path(), {"d", "lib", "0"});
+  ASSERT_TRUE(tty.WaitForScreenEnding("[ENTER to continue]")) << tty.Screen();
+  EXPECT_EQ(tty.Screen().find("F19"), std::string::npos) << "entry 19 belongs to the next page";
+  tty.Type("\r");
+  EXPECT_EQ(tty.Finish(), 0);
+  EXPECT_TRUE(tty.Screen().ends_with("\r\n19 file(s) in ZDRfile.\r\n")) << tty.Screen();
+}
+
+TEST(TerminalListing, CtrlCAtThePromptEndsWith255) {
+  TempDir dir;
+  WriteBytes(dir / "lib", LibraryOf(30));
+  Terminal tty(dir.Path(), {"d", "lib", "0"});
+  ASSERT_TRUE(tty.WaitForScreenEnding("[ENTER to continue]")) << tty.Screen();
+  tty.Type("\x03");
+  EXPECT_EQ(tty.Finish(), 255);
+  EXPECT_TRUE(tty.Screen().ends_with("[ENTER to continue]")) << tty.Screen();
+}
+}  // namespace

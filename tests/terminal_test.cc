@@ -18,7 +18,12 @@ using namespace std::chrono_literals;
 
 class Terminal {
  public:
-  Terminal(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+  // With `pipedInput`, standard input is a pipe instead of the terminal: then only a CR
+  // ends a line, and a wait is visible on the screen while it lasts.
+  Terminal(const std::filesystem::path& dir, const std::vector<std::string>& args,
+           bool pipedInput = false) {
+    int pipeEnds[2] = {-1, -1};
+    if (pipedInput && pipe(pipeEnds) != 0) return;
     termios tio = {};
     tio.c_iflag = ICRNL;           // Enter arrives as LF, as on any Linux terminal
     tio.c_oflag = 0;               // output bytes unchanged, so they compare exactly
@@ -29,12 +34,17 @@ class Terminal {
     tio.c_cc[VMIN] = 1;
     pid_ = forkpty(&master_, nullptr, &tio, nullptr);
     if (pid_ == 0) {
+      if (pipedInput && (dup2(pipeEnds[0], 0) < 0 || close(pipeEnds[1]) != 0)) _exit(126);
       if (chdir(dir.c_str()) != 0) _exit(126);
       std::vector<char*> argv = {const_cast<char*>(ZDRTOOL_PATH)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       execv(ZDRTOOL_PATH, argv.data());
       _exit(127);
+    }
+    if (pipedInput) {
+      close(pipeEnds[0]);
+      input_ = pipeEnds[1];
     }
   }
   ~Terminal() {
@@ -43,6 +53,7 @@ class Terminal {
       waitpid(pid_, nullptr, 0);
     }
     if (master_ >= 0) close(master_);
+    if (input_ >= 0) close(input_);
   }
 
   // Reads the screen until it ends with `text`; false when that does not happen in time.
@@ -56,7 +67,21 @@ class Terminal {
     return true;
   }
 
-  void Type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+  void Type(const std::string& keys) {
+    const int to = input_ >= 0 ? input_ : master_;
+    ASSERT_EQ(write(to, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+
+  void EndInput() {
+    close(input_);
+    input_ = -1;
+  }
+
+  // Reads what comes within a short while, for checks that something did NOT happen.
+  void Settle() {
+    while (ReadSome(300)) {
+    }
+  }
 
   // Waits for the end of the run, collecting the rest of the screen; the exit status.
   int Finish() {
@@ -86,6 +111,7 @@ class Terminal {
   }
 
   int master_ = -1;
+  int input_ = -1;
   pid_t pid_ = -1;
   int status_ = -1;
   std::string screen_;
@@ -136,5 +162,46 @@ TEST(TerminalListing, CtrlCAtThePromptEndsWith255) {
   tty.Type("\x03");
   EXPECT_EQ(tty.Finish(), 255);
   EXPECT_TRUE(tty.Screen().ends_with("[ENTER to continue]")) << tty.Screen();
+}
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+  return n;
+}
+
+TEST(PipedWaits, OneCrLfEndsOneWaitAndALoneLfNone) {
+  TempDir dir;
+  WriteBytes(dir / "lib", LibraryOf(100));
+  Terminal tty(dir.Path(), {"d", "lib", "0"}, true);
+  ASSERT_TRUE(tty.WaitForScreenEnding("[ENTER to continue]")) << tty.Screen();
+  tty.Type("text before the CR\r\n");
+  ASSERT_TRUE(tty.WaitForScreenEnding("[ENTER to continue]"));
+  tty.Settle();
+  EXPECT_EQ(Count(tty.Screen(), "[ENTER to continue]"), 2u);
+  EXPECT_NE(tty.Screen().find("F42 "), std::string::npos);
+  EXPECT_EQ(tty.Screen().find("F43 "), std::string::npos);
+  EXPECT_EQ(tty.Screen().find("text before"), std::string::npos);
+  tty.Type("\n\n");  // not a terminal: an LF alone ends no line
+  tty.Settle();
+  EXPECT_EQ(Count(tty.Screen(), "[ENTER to continue]"), 2u);
+  tty.Type("\r");
+  ASSERT_TRUE(tty.WaitForScreenEnding("[ENTER to continue]"));
+  tty.Settle();
+  EXPECT_EQ(Count(tty.Screen(), "[ENTER to continue]"), 3u);
+  tty.EndInput();  // the end of input ends this wait and every later one
+  EXPECT_EQ(tty.Finish(), 0);
+  EXPECT_EQ(Count(tty.Screen(), "[ENTER to continue]"), 4u);
+  EXPECT_TRUE(tty.Screen().ends_with("\r\n100 file(s) in ZDRfile.\r\n"));
+}
+
+TEST(PipedWaits, EndOfTextEndsEveryLaterWaitAtOnce) {
+  TempDir dir;
+  WriteBytes(dir / "lib", LibraryOf(100));
+  Terminal tty(dir.Path(), {"d", "lib", "0"}, true);
+  ASSERT_TRUE(tty.WaitForScreenEnding("[ENTER to continue]")) << tty.Screen();
+  tty.Type("ab\x1A");  // input stays open: only the 0x1A can end the later waits
+  EXPECT_EQ(tty.Finish(), 0);
+  EXPECT_EQ(Count(tty.Screen(), "[ENTER to continue]"), 4u);
+  EXPECT_TRUE(tty.Screen().ends_with("\r\n100 file(s) in ZDRfile.\r\n"));
 }
 }  // namespace

@@ -13,9 +13,16 @@ using FileHandle = int;
 inline constexpr FileHandle STANDARD_INPUT = 0;
 inline constexpr FileHandle STANDARD_OUTPUT = 1;
 
-// Opens an existing file for reading and writing; never creates one.
+// Opens an existing file for reading and writing; never creates one. The probe's `site`
+// names the place only for a write-out of another open file's pending bytes that fails.
 FileHandle OpenFile(const Str255& name, CallSite site = {});
-std::optional<FileHandle> ProbeOpenFile(const Str255& name);
+
+// The same open for a caller that handles its failure: the handle, or the DOS error.
+struct OpenProbe {
+  std::optional<FileHandle> Handle;
+  int Error = 0;
+};
+OpenProbe ProbeOpenFile(const Str255& name, CallSite site = {});
 
 // Makes a new file, or cuts the existing file of that name (in any letter case) to 0.
 FileHandle CreateFile(const Str255& name, CallSite site = {});
@@ -34,17 +41,22 @@ std::uint32_t ReadBlock(FileHandle file, void* buffer, std::uint32_t count, Call
 // Reads exactly `count` bytes; fewer is failure stop 100.
 void ReadWholeBlock(FileHandle file, void* buffer, std::uint32_t count, CallSite site = {});
 
-// A whole-block read whose caller tests the outcome: the bytes it delivered (an error
-// ends it early), the position having moved on by as many.
-std::uint32_t ProbeReadWholeBlock(FileHandle file, void* buffer, std::uint32_t count);
+// A whole-block read whose caller tests whether it was whole: the bytes it delivered, the
+// position having moved on by as many. Only the end of the file is reported; an error
+// of the host says nothing of what the file holds and is a failure stop at `site`, as is
+// a failing write-out of bytes still pending for the file.
+std::uint32_t ProbeReadWholeBlock(FileHandle file, void* buffer, std::uint32_t count,
+                                  CallSite site = {});
 
-// Writes up to `count` bytes; fewer taken (a full disk) is no failure.
+// Writes up to `count` bytes; fewer taken (a full disk) is no failure. The bytes for a
+// file other than standard output may wait in its buffer until its next seek, size
+// query, read or close (or a failure stop or Ctrl-C); a write-out that cannot place them
+// all is failure stop 101 at the operation that writes them out.
 std::uint32_t WriteBlock(FileHandle file, const void* buffer, std::uint32_t count,
                          CallSite site = {});
 
 // Writes exactly `count` bytes; fewer taken is failure stop 101.
-void WriteWholeBlock(FileHandle file, const void* buffer, std::uint32_t count,
-                     CallSite site = {});
+void WriteWholeBlock(FileHandle file, const void* buffer, std::uint32_t count, CallSite site = {});
 
 // Failure stop 5 (access denied) when `name` leads to the very file that is open as
 // `file`, whatever name or link leads there: creating it would cut that file.

@@ -1,0 +1,297 @@
+// The file layer's read-ahead and write-behind change nothing a program or a user can
+// see: positions, bytes on disk at every seek, size query and close, what the failure
+// stop and Ctrl-C leave behind, and full disks.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/failure.h"
+#include "platform/file.h"
+#include "platform/interrupt.h"
+#include "support/library_file.h"
+#include "support/temp_dir.h"
+#include "support/tool_run.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+Str255 Name(const fs::path& path) { return Str255::From(path.string()); }
+
+// One handle on a file next to the model of what the file must hold: the bytes and the
+// handle's own DOS position.
+struct Handle {
+  FileHandle File;
+  std::string* Model;
+  std::size_t Position = 0;
+};
+
+// Random transfers, seeks and size queries through the handles, each checked against the
+// model as it goes; the sizes reach across the copy block and the layer's buffers.
+// After every seek, size query and close the file on disk must equal the model.
+void RunScript(std::vector<Handle>& handles, const std::vector<fs::path>& diskOf, unsigned seed,
+               int steps) {
+  std::mt19937 random(seed);
+  const std::uint32_t SIZES[] = {1, 7, 1024, 2437, 4096, 70000, 300000};
+  std::string block;
+  for (int step = 0; step < steps; ++step) {
+    const std::size_t which = random() % handles.size();
+    Handle& h = handles[which];
+    std::string& model = *h.Model;
+    const std::uint32_t count = SIZES[random() % std::size(SIZES)];
+    SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
+    switch (random() % 4) {
+      case 0: {  // write
+        block = PatternBytes(count, random());
+        ASSERT_EQ(WriteBlock(h.File, block.data(), count), count);
+        if (model.size() < h.Position) model.resize(h.Position, '\0');
+        model.replace(h.Position, std::min<std::size_t>(count, model.size() - h.Position), block);
+        h.Position += count;
+        break;
+      }
+      case 1: {  // read
+        block.assign(count, '\x55');
+        const std::uint32_t got = ReadBlock(h.File, block.data(), count);
+        const std::size_t left = h.Position < model.size() ? model.size() - h.Position : 0;
+        ASSERT_EQ(got, std::min<std::size_t>(count, left));
+        ASSERT_TRUE(block.compare(0, got, model, std::min(h.Position, model.size()), got) == 0);
+        h.Position += got;
+        break;
+      }
+      case 2: {  // seek, within the file or a little past its end
+        const std::size_t to = random() % (model.size() + 5000);
+        SeekFile(h.File, static_cast<std::uint32_t>(to));
+        h.Position = to;
+        ASSERT_EQ(ReadBytes(diskOf[which]), model);
+        break;
+      }
+      default: {  // size query
+        ASSERT_EQ(FileSize(h.File), static_cast<std::int64_t>(model.size()));
+        ASSERT_EQ(ReadBytes(diskOf[which]), model);
+        break;
+      }
+    }
+  }
+}
+
+class BufferedFile : public ::testing::Test {
+ protected:
+  TempDir dir;
+};
+
+TEST_F(BufferedFile, TransfersSeeksAndSizesMatchAnUnbufferedFile) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    // Two files at once, as adding and extracting have them; one starts with content.
+    std::string first = PatternBytes(5000, seed), second;
+    WriteBytes(dir / "first", first);
+    std::vector<Handle> handles = {{OpenFile(Name(dir / "first")), &first},
+                                   {CreateFile(Name(dir / "second")), &second}};
+    RunScript(handles, {dir / "first", dir / "second"}, seed, 60);
+    for (Handle& h : handles) CloseFile(h.File);
+    EXPECT_EQ(ReadBytes(dir / "first"), first);
+    EXPECT_EQ(ReadBytes(dir / "second"), second);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_F(BufferedFile, TwoHandlesOnOneFileSeeEachOtherAtOnce) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    std::string content = PatternBytes(9000, seed);
+    WriteBytes(dir / "shared", content);
+    std::vector<Handle> handles = {{OpenFile(Name(dir / "shared")), &content},
+                                   {OpenFile(Name(dir / "SHARED")), &content}};
+    RunScript(handles, {dir / "shared", dir / "shared"}, seed, 60);
+    for (Handle& h : handles) CloseFile(h.File);
+    EXPECT_EQ(ReadBytes(dir / "shared"), content);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_F(BufferedFile, ReadAfterWriteGoesOnFromTheWrittenBytes) {
+  const std::string old = PatternBytes(3000, 1), written = PatternBytes(1000, 2);
+  WriteBytes(dir / "f", old);
+  const FileHandle f = OpenFile(Name(dir / "f"));
+  char head[10];
+  ReadWholeBlock(f, head, sizeof head);  // the read-ahead now holds the file's start
+  WriteWholeBlock(f, written.data(), 1000);
+  std::string rest(4000, '\0');
+  EXPECT_EQ(ReadBlock(f, rest.data(), 4000), 1990u);
+  rest.resize(1990);
+  EXPECT_EQ(rest, old.substr(1010));
+  SeekFile(f, 5);
+  std::string back(1010, '\0');
+  ReadWholeBlock(f, back.data(), 1010);
+  EXPECT_EQ(back, old.substr(5, 5) + written + old.substr(1010, 5));
+  CloseFile(f);
+  EXPECT_EQ(ReadBytes(dir / "f"), old.substr(0, 10) + written + old.substr(1010));
+}
+
+TEST_F(BufferedFile, SeekPastPendingBytesLeavesThemAndAGap) {
+  const std::string a = PatternBytes(1500, 3), b = PatternBytes(700, 4);
+  const FileHandle f = CreateFile(Name(dir / "f"));
+  WriteWholeBlock(f, a.data(), 1500);
+  SeekFile(f, 400000);
+  EXPECT_EQ(ReadBytes(dir / "f"), a);
+  WriteWholeBlock(f, b.data(), 700);
+  EXPECT_EQ(FileSize(f), 400700);
+  CloseFile(f);
+  EXPECT_EQ(ReadBytes(dir / "f"), a + std::string(400000 - 1500, '\0') + b);
+}
+
+// Each of these ends the process, as a failure stop or Ctrl-C ends the run, with bytes
+// still pending for a file; the failure line goes to /dev/null.
+void SilenceStandardOutput() {
+  const int null = open("/dev/null", O_WRONLY);
+  if (null < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(126);
+}
+
+void WritePending(const fs::path& file, const std::string& bytes) {
+  const FileHandle f = CreateFile(Name(file));
+  WriteWholeBlock(f, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
+
+[[noreturn]] void StopWithPending(const fs::path& file, const std::string& bytes, int code) {
+  SilenceStandardOutput();
+  InstallInterruptHandling();  // a file-size limit then shows as a short write
+  WritePending(file, bytes);
+  FailureStop(code, {});
+}
+
+[[noreturn]] void InterruptWithPending(const fs::path& file, const std::string& bytes) {
+  SilenceStandardOutput();
+  InstallInterruptHandling();
+  WritePending(file, bytes);
+  raise(SIGINT);
+  CheckInterrupt();
+  _exit(0);
+}
+
+[[noreturn]] void StopWithPendingBeyondTheSizeLimit(const fs::path& file, const std::string& bytes,
+                                                    rlim_t limit, int code) {
+  const rlimit size = {limit, limit};
+  setrlimit(RLIMIT_FSIZE, &size);
+  StopWithPending(file, bytes, code);
+}
+
+using BufferedFileDeathTest = BufferedFile;
+
+TEST_F(BufferedFileDeathTest, FailureStopAndCtrlCWriteOutPendingBytes) {
+  const std::string bytes = PatternBytes(300000, 5);
+  EXPECT_EXIT(StopWithPending(dir / "stopped", bytes, SHORT_READ_ERROR),
+              ::testing::ExitedWithCode(SHORT_READ_ERROR), "");
+  EXPECT_EQ(ReadBytes(dir / "stopped"), bytes);
+  EXPECT_EXIT(InterruptWithPending(dir / "interrupted", bytes), ::testing::ExitedWithCode(255), "");
+  EXPECT_EQ(ReadBytes(dir / "interrupted"), bytes);
+}
+
+TEST_F(BufferedFileDeathTest, FailingWriteOutAtTheFailureStopKeepsTheFirstStatus) {
+  const std::string bytes = PatternBytes(5000, 6);
+  EXPECT_EXIT(StopWithPendingBeyondTheSizeLimit(dir / "f", bytes, 1000, 2),
+              ::testing::ExitedWithCode(2), "");
+  EXPECT_EQ(ReadBytes(dir / "f"), bytes.substr(0, 1000));
+}
+
+// --- The same from outside, through the built tool.
+
+std::string Listing(const TempDir& dir) { return RunTool(dir.Path(), {"d", "lib", "0"}).Out; }
+
+bool EndsWithFailureLine(const std::string& out, const std::string& before, int code) {
+  const std::string line = "Runtime error " + std::to_string(code) + " at ";
+  return out.starts_with(before) && out.substr(before.size(), line.size()) == line &&
+         out.ends_with(".\r\n") && out.size() == before.size() + line.size() + 12;
+}
+
+// A disk that fills while the file's bytes are still pending, or while they go out in
+// the middle of the copy: 101 before the master index is rewritten, so the listing is
+// as before, and the bytes that fitted are on disk.
+TEST(BufferedTool, FullDiskWhileAddingRecordsNothing) {
+  for (const std::size_t size : {3000u, 700000u}) {
+    SCOPED_TRACE(size);
+    TempDir dir;
+    const std::string before = BuildLibrary({{"OLD.BIN", PatternBytes(900, 7)}});
+    const std::string big = PatternBytes(size, 8);
+    WriteBytes(dir / "lib", before);
+    WriteBytes(dir / "BIG.BIN", big);
+    const std::string listed = Listing(dir);
+    const std::size_t room = size / 2;
+    RunOptions limited;
+    limited.FileSizeLimit = static_cast<long>(before.size() + room);
+    const ToolRun run = RunTool(dir.Path(), {"a", "lib", "0", "BIG.BIN"}, limited);
+    EXPECT_EQ(run.Status, 101);
+    EXPECT_TRUE(EndsWithFailureLine(run.Out, "adding BIG.BIN to lib", 101)) << run.Out;
+    EXPECT_EQ(Listing(dir), listed);
+    EXPECT_EQ(ReadBytes(dir / "lib"), before + big.substr(0, room));
+  }
+}
+
+TEST(BufferedTool, FullDiskWhileExtractingKeepsWhatFitted) {
+  for (const std::size_t size : {3000u, 700000u}) {
+    SCOPED_TRACE(size);
+    TempDir dir;
+    const std::string data = PatternBytes(size, 9);
+    WriteBytes(dir / "lib", BuildLibrary({{"A.BIN", data}}));
+    fs::create_directory(dir / "out");
+    const std::size_t room = size / 3;
+    RunOptions limited;
+    limited.FileSizeLimit = static_cast<long>(room);
+    const ToolRun run = RunTool(dir / "out", {"x", "../lib", "0", "A.BIN"}, limited);
+    EXPECT_EQ(run.Status, 101);
+    EXPECT_TRUE(EndsWithFailureLine(
+        run.Out, "extracting A.BIN from ../lib...\r\nfound at #1: writing into file...\r\n", 101))
+        << run.Out;
+    EXPECT_EQ(ReadBytes(dir / "out" / "A.BIN"), data.substr(0, room));
+  }
+}
+
+// An entry whose data ends early stops the run with 100; every block copied before is in
+// the output file, however little or much of the layer's buffer it filled.
+TEST(BufferedTool, ShortEntryKeepsEveryBlockCopiedBeforeTheStop) {
+  for (const std::size_t stored : {1500u, 300000u, 600000u}) {
+    SCOPED_TRACE(stored);
+    TempDir dir;
+    const std::string data = PatternBytes(stored, 10);
+    std::string library = BuildLibrary({{"A.BIN", data}});
+    PutI32(library, layout::Entry(1) + layout::SIZE, static_cast<std::int32_t>(stored + 5000));
+    WriteBytes(dir / "lib", library);
+    const ToolRun run = RunTool(dir.Path(), {"x", "lib", "0", "A.BIN"});
+    EXPECT_EQ(run.Status, 100);
+    EXPECT_EQ(ReadBytes(dir / "A.BIN"), data);
+  }
+}
+
+// The library found by its own mask while unrecorded bytes lie behind NextFree: the
+// source reads bytes that the library handle wrote a few blocks before, so the copy
+// repeats the first NextFree bytes, as it does when every block goes straight to disk.
+TEST(BufferedTool, LibraryAddedToItselfReadsWhatItJustWrote) {
+  TempDir dir;
+  const std::string old = PatternBytes(4096 - layout::INDEX_SIZE, 11);
+  const std::string original = BuildLibrary({{"OLD.BIN", old}}) + PatternBytes(300000, 12);
+  const std::size_t nextFree = layout::INDEX_SIZE + old.size();
+  WriteBytes(dir / "LIB.DAT", original);
+
+  const ToolRun run = RunTool(dir.Path(), {"a", "./lib.dat", "0", "./*.DAT"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "adding LIB.DAT to ./lib.dat -OK\r\n\r\n1 file(s) added.\r\n");
+
+  std::string copied;
+  while (copied.size() < original.size()) copied += original.substr(0, nextFree);
+  copied.resize(original.size());
+  const auto size = static_cast<std::int32_t>(original.size());
+  const auto offset = static_cast<std::int32_t>(nextFree);
+  const std::string expected =
+      IndexBytes({{"OLD", "BIN", static_cast<std::int32_t>(layout::INDEX_SIZE),
+                   static_cast<std::int32_t>(old.size())},
+                  {"LIB", "DAT", offset, size}},
+                 offset + size) +
+      old + copied;
+  EXPECT_TRUE(ReadBytes(dir / "LIB.DAT") == expected);
+}
+}  // namespace

@@ -9,6 +9,7 @@
 #include "library/format.h"
 #include "library/run_state.h"
 #include "platform/console.h"
+#include "platform/dos_error.h"
 #include "platform/failure.h"
 #include "platform/file.h"
 #include "platform/wildcard_search.h"
@@ -26,10 +27,20 @@ constexpr std::int64_t LARGEST_POSITION = INT32_MAX;
   EndRun(LIBRARY_FULL_STATUS);
 }
 
+// A library that is not there, or that may not be opened, is made anew (for one that
+// may not be opened the create fails too, and says so). Any other failure, such as a
+// device error, says nothing of the file: creating it then could cut a library that is
+// there, so it ends the run instead.
+bool MakesNewLibrary(int openError) {
+  return openError == FILE_NOT_FOUND || openError == PATH_NOT_FOUND || openError == ACCESS_DENIED;
+}
+
 // Opens the library, making a new one with the default index at position 0 when it
 // cannot be opened.
 FileHandle OpenOrCreateLibrary(const Str255& archive) {
-  if (const auto library = ProbeOpenFile(archive)) return *library;
+  const OpenProbe probe = ProbeOpenFile(archive);
+  if (probe.Handle) return *probe.Handle;
+  if (!MakesNewLibrary(probe.Error)) FailureStop(probe.Error, {});
   WriteText(" [new file]");
   const FileHandle created = CreateFile(archive);
   WriteWholeBlock(created, &DefaultIndex, MASTER_INDEX_SIZE);
@@ -37,8 +48,9 @@ FileHandle OpenOrCreateLibrary(const Str255& archive) {
   return OpenFile(archive);
 }
 
-// Loads the master index at IndexPos; where no whole one stands there, a default one
-// is written where the read stopped and its data starts right behind IndexPos + 2437.
+// Loads the master index at IndexPos; where the file ends before a whole one, a default
+// one is written where the read stopped and its data starts right behind IndexPos + 2437.
+// A read error is a failure stop: writing a default index then would cover a real one.
 void LoadOrRecoverIndex(FileHandle library) {
   SeekFile(library, static_cast<std::uint32_t>(IndexPos));
   if (ProbeReadWholeBlock(library, &WorkingIndex, MASTER_INDEX_SIZE) == MASTER_INDEX_SIZE) return;

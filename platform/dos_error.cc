@@ -5,10 +5,7 @@
 #include <cerrno>
 
 namespace {
-constexpr int FILE_NOT_FOUND = 2;
-constexpr int PATH_NOT_FOUND = 3;
 constexpr int TOO_MANY_OPEN_FILES = 4;
-constexpr int ACCESS_DENIED = 5;
 constexpr int INVALID_HANDLE = 6;
 constexpr int WRITE_PROTECTED = 150;
 constexpr int DRIVE_NOT_READY = 152;

@@ -4,6 +4,11 @@
 
 enum class HostOp { Read, Write, Other };
 
+// DOS error numbers the tool itself tells apart.
+inline constexpr int FILE_NOT_FOUND = 2;
+inline constexpr int PATH_NOT_FOUND = 3;
+inline constexpr int ACCESS_DENIED = 5;
+
 // DOS error number for a failed host call of the given kind.
 int DosErrorFromErrno(int err, HostOp op);
 

@@ -14,7 +14,7 @@ struct Command {
 };
 
 // Argument 2 is the library, argument 4 the mask or file name; later ones are ignored.
-const Command COMMANDS[] = {
+constexpr Command COMMANDS[] = {
     {"d", [](const CommandLine& args) { ListLibrary(args.Argument(2)); }},
     {"a", [](const CommandLine& args) { AddFiles(args.Argument(2), args.Argument(4)); }},
     {"x", [](const CommandLine& args) { ExtractFile(args.Argument(2), args.Argument(4)); }},

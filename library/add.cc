@@ -66,7 +66,9 @@ std::int32_t CopyIntoLibrary(FileHandle source, FileHandle library, std::int32_t
   std::int32_t copied = 0;
   while (copied < size) {
     const std::int32_t left = size - copied;
-    const std::uint32_t ask = left > static_cast<std::int32_t>(COPY_BLOCK) ? COPY_BLOCK : static_cast<std::uint32_t>(left);
+    const std::uint32_t ask = left > static_cast<std::int32_t>(COPY_BLOCK)
+                                  ? COPY_BLOCK
+                                  : static_cast<std::uint32_t>(left);
     const std::uint32_t got = ReadBlock(source, CopyBuffer, ask);
     if (got == 0) break;
     if (WriteBlock(library, CopyBuffer, got) != got) FailureStop(SHORT_WRITE_ERROR, {});

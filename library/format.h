@@ -46,7 +46,7 @@ struct MasterIndex {
   ShortString<70> Title;
   LeU16 FileCount;
   LeI32 Spare;
-  LeI32 NextFree;  // from IndexPos
+  LeI32 NextFree;                   // from IndexPos
   IndexEntry Entries[MAX_ENTRIES];  // entry n is Entries[n - 1]
 
   // Entry n, counted from 1 as the listing and the messages count.

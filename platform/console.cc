@@ -43,7 +43,7 @@ int WriteOutHeld() {
       CheckInterrupt();
     } else {
       code = (n == 0 || IsShortWriteErrno(errno)) ? SHORT_WRITE_ERROR
-                                                   : DosErrorFromErrno(errno, HostOp::Write);
+                                                  : DosErrorFromErrno(errno, HostOp::Write);
       break;
     }
   }

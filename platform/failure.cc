@@ -42,7 +42,7 @@ std::uint16_t SourceFileId(const char* path) {
 std::string FailureLine(int code, CallSite site) {
   char line[64];
   (void)std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.", code % 1000,
-                SourceFileId(site.File), site.Line & 0xFFFF);
+                      SourceFileId(site.File), site.Line & 0xFFFF);
   return line;
 }
 

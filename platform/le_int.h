@@ -7,9 +7,7 @@
 struct LeU16 {
   std::uint8_t Bytes[2] = {};
 
-  std::uint16_t Get() const {
-    return static_cast<std::uint16_t>(Bytes[0] | (Bytes[1] << 8));
-  }
+  std::uint16_t Get() const { return static_cast<std::uint16_t>(Bytes[0] | (Bytes[1] << 8)); }
   void Set(std::uint16_t v) {
     Bytes[0] = static_cast<std::uint8_t>(v);
     Bytes[1] = static_cast<std::uint8_t>(v >> 8);
@@ -20,10 +18,9 @@ struct LeI32 {
   std::uint8_t Bytes[4] = {};
 
   std::int32_t Get() const {
-    const std::uint32_t u = static_cast<std::uint32_t>(Bytes[0]) |
-                            (static_cast<std::uint32_t>(Bytes[1]) << 8) |
-                            (static_cast<std::uint32_t>(Bytes[2]) << 16) |
-                            (static_cast<std::uint32_t>(Bytes[3]) << 24);
+    const std::uint32_t u =
+        static_cast<std::uint32_t>(Bytes[0]) | (static_cast<std::uint32_t>(Bytes[1]) << 8) |
+        (static_cast<std::uint32_t>(Bytes[2]) << 16) | (static_cast<std::uint32_t>(Bytes[3]) << 24);
     return static_cast<std::int32_t>(u);  // two's complement by definition in C++20
   }
   void Set(std::int32_t v) {

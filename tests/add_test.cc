@@ -23,8 +23,8 @@ using layout::INDEX_SIZE;
 const std::string TITLE = "Varnolt Zandrel [ZDR] - Data File";
 constexpr fs::perms READ_ONLY_FOR_ALL =
     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
-constexpr fs::perms READ_WRITE_FOR_ALL = READ_ONLY_FOR_ALL | fs::perms::owner_write |
-                                         fs::perms::group_write | fs::perms::others_write;
+constexpr fs::perms READ_WRITE_FOR_ALL =
+    READ_ONLY_FOR_ALL | fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
 
 std::string Added(const std::string& name, const std::string& lib, bool newFile = false) {
   return "adding " + name + " to " + lib + (newFile ? " [new file]" : "") + " -OK\r\n";
@@ -42,7 +42,8 @@ void ExpectStopAfter(const ToolRun& run, const std::string& before, int code) {
   ASSERT_TRUE(run.Out.starts_with(before)) << "output: " << run.Out;
   char digits[8];
   std::snprintf(digits, sizeof digits, "%03d", code);
-  const std::regex line(std::string("Runtime error ") + digits + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
+  const std::regex line(std::string("Runtime error ") + digits +
+                        " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
   EXPECT_TRUE(std::regex_match(run.Out.substr(before.size()), line)) << "output: " << run.Out;
 }
 
@@ -167,7 +168,9 @@ TEST(Adding, FirstFilePlacement) {
   };
   const std::vector<Case> cases = {
       {"new library at 0", std::nullopt, 0, 3000, 2437,
-       [&](const std::string& s) { return BuildLibrary({{"A.TXT", s}}); }},
+       [&](const std::string& s) {
+         return BuildLibrary({{"A.TXT", s}});
+       }},
       {"new library at 5000", std::nullopt, 5000, 3000, 7437,
        [&](const std::string& s) {
          std::string f = D;
@@ -199,7 +202,9 @@ TEST(Adding, FirstFilePlacement) {
          return f;
        }},
       {"library at 0", BuildLibrary({{"OLD.BIN", old}}), 0, 3000, 3137,
-       [&](const std::string& s) { return BuildLibrary({{"OLD.BIN", old}, {"A.TXT", s}}); }},
+       [&](const std::string& s) {
+         return BuildLibrary({{"OLD.BIN", old}, {"A.TXT", s}});
+       }},
       {"library behind other data", BuildLibrary({{"OLD.BIN", old}}, 300), 300, 3000, 3137,
        [&](const std::string& s) {
          return BuildLibrary({{"OLD.BIN", old}, {"A.TXT", s}}, 300);
@@ -220,7 +225,8 @@ TEST(Adding, FirstFilePlacement) {
     const std::vector<Row> rows = RowsAt(lib, static_cast<std::size_t>(c.Pos));
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.back().Offset, c.Offset);
-    EXPECT_EQ(I32At(lib, c.Pos + layout::NEXT_FREE), c.Offset + static_cast<std::int32_t>(src.size()));
+    EXPECT_EQ(I32At(lib, c.Pos + layout::NEXT_FREE),
+              c.Offset + static_cast<std::int32_t>(src.size()));
     EXPECT_EQ(lib.substr(c.Pos + c.Offset, src.size()), src);
     ExpectSameBytes(lib, c.Expected(src));
   }
@@ -286,8 +292,8 @@ TEST(Adding, CaseTwinsAddedOnceFromTheFileTheLookupFinds) {
     std::vector<std::string> Hosts;
     std::string Opened;
   };
-  for (const Case& c : std::vector<Case>{{{"dup.c", "Dup.c"}, "Dup.c"},
-                                         {{"dup.c", "DUP.C", "Dup.c"}, "DUP.C"}}) {
+  for (const Case& c :
+       std::vector<Case>{{{"dup.c", "Dup.c"}, "Dup.c"}, {{"dup.c", "DUP.C", "Dup.c"}, "DUP.C"}}) {
     SCOPED_TRACE(c.Opened);
     TempDir dir;
     for (const std::string& host : c.Hosts) WriteBytes(dir / host, "from " + host);
@@ -366,8 +372,10 @@ TEST(Adding, LibraryItselfSkippedByNameWhateverItsCase) {
     std::string Host, Typed;
   };
   const std::string old = PatternBytes(200, 6);
-  for (const Case& c : std::vector<Case>{
-           {"LIB.DAT", "lib.dat"}, {"lib.dat", "LIB.DAT"}, {"Lib.Dat", "lIB.dAT"}, {"lib.dat", "lib.dat"}}) {
+  for (const Case& c : std::vector<Case>{{"LIB.DAT", "lib.dat"},
+                                         {"lib.dat", "LIB.DAT"},
+                                         {"Lib.Dat", "lIB.dAT"},
+                                         {"lib.dat", "lib.dat"}}) {
     SCOPED_TRACE(c.Host + " as " + c.Typed);
     TempDir dir;
     WriteBytes(dir / c.Host, BuildLibrary({{"OLD.BIN", old}}));

@@ -1,7 +1,7 @@
 // Splitting the command line into words.
-#include <gtest/gtest.h>
-
 #include "app/command_line.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 std::vector<std::string> Words(const CommandLine& line) {
@@ -13,7 +13,9 @@ std::vector<std::string> Words(const CommandLine& line) {
 struct SplitCase {
   std::string Text;
   std::vector<std::string> Words;
-  friend std::ostream& operator<<(std::ostream& os, const SplitCase& c) { return os << '"' << c.Text << '"'; }
+  friend std::ostream& operator<<(std::ostream& os, const SplitCase& c) {
+    return os << '"' << c.Text << '"';
+  }
 };
 
 class SplitTable : public ::testing::TestWithParam<SplitCase> {};
@@ -24,13 +26,13 @@ TEST_P(SplitTable, SplitsAtEveryByteUpToBlank) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SplitTable,
-    ::testing::Values(
-        SplitCase{"", {}}, SplitCase{" \t  ", {}}, SplitCase{"d lib 0", {"d", "lib", "0"}},
-        SplitCase{"  a\tlib\t\t0  *.TXT ", {"a", "lib", "0", "*.TXT"}},
-        SplitCase{std::string("x\x01y\x1Fz\x7F", 6), {"x", "y", "z\x7F"}},
-        SplitCase{"\"d\" lib", {"\"d\"", "lib"}},
-        SplitCase{"\x80\xFF \xA0", {"\x80\xFF", "\xA0"}},
-        SplitCase{std::string("a\0b", 3), {"a", "b"}}));
+    ::testing::Values(SplitCase{"", {}}, SplitCase{" \t  ", {}},
+                      SplitCase{"d lib 0", {"d", "lib", "0"}},
+                      SplitCase{"  a\tlib\t\t0  *.TXT ", {"a", "lib", "0", "*.TXT"}},
+                      SplitCase{std::string("x\x01y\x1Fz\x7F", 6), {"x", "y", "z\x7F"}},
+                      SplitCase{"\"d\" lib", {"\"d\"", "lib"}},
+                      SplitCase{"\x80\xFF \xA0", {"\x80\xFF", "\xA0"}},
+                      SplitCase{std::string("a\0b", 3), {"a", "b"}}));
 
 TEST(CommandLine, MissingArgumentsAreEmpty) {
   const CommandLine line("d");

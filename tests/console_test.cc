@@ -1,10 +1,11 @@
 // Number formatting at given widths, and the failure line's form.
+#include "platform/console.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 
-#include "platform/console.h"
 #include "platform/failure.h"
 
 namespace {
@@ -25,10 +26,9 @@ TEST_P(NumberTable, RightAlignsAndNeverCuts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Widths, NumberTable,
-    ::testing::Values(NumberCase{0, 0, "0"}, NumberCase{4251, 0, "4251"},
-                      NumberCase{-1, 0, "-1"}, NumberCase{2437, 10, "      2437"},
-                      NumberCase{-1, 10, "        -1"}, NumberCase{0, 10, "         0"},
-                      NumberCase{1234567890, 10, "1234567890"},
+    ::testing::Values(NumberCase{0, 0, "0"}, NumberCase{4251, 0, "4251"}, NumberCase{-1, 0, "-1"},
+                      NumberCase{2437, 10, "      2437"}, NumberCase{-1, 10, "        -1"},
+                      NumberCase{0, 10, "         0"}, NumberCase{1234567890, 10, "1234567890"},
                       NumberCase{-2147483648LL, 10, "-2147483648"},
                       NumberCase{2147483647, 10, "2147483647"},
                       NumberCase{-123456789, 10, "-123456789"}, NumberCase{65535, 0, "65535"}));
@@ -51,7 +51,8 @@ TEST(FailureLine, SourceFilesHaveDistinctIds) {
   std::set<std::uint16_t> ids;
   int files = 0;
   for (const char* dir : {"app", "library", "platform"}) {
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(ZDR_SOURCE_DIR) + "/" + dir)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(ZDR_SOURCE_DIR) + "/" + dir)) {
       if (entry.path().extension() != ".cc" && entry.path().extension() != ".h") continue;
       ++files;
       EXPECT_TRUE(ids.insert(SourceFileId(entry.path().c_str())).second) << entry.path();

@@ -1,9 +1,9 @@
 // errno to DOS error numbers, and which write errors are a full disk.
+#include "platform/dos_error.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
-
-#include "platform/dos_error.h"
 
 namespace {
 struct ErrorCase {
@@ -24,18 +24,18 @@ TEST_P(ErrnoTable, MapsToTheDosNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ErrnoTable,
-    ::testing::Values(
-        ErrorCase{ENOENT, HostOp::Other, 2}, ErrorCase{ENOTDIR, HostOp::Other, 3},
-        ErrorCase{ENAMETOOLONG, HostOp::Other, 3}, ErrorCase{ELOOP, HostOp::Other, 3},
-        ErrorCase{EMFILE, HostOp::Other, 4}, ErrorCase{ENFILE, HostOp::Other, 4},
-        ErrorCase{EACCES, HostOp::Other, 5}, ErrorCase{EPERM, HostOp::Other, 5},
-        ErrorCase{EISDIR, HostOp::Read, 5}, ErrorCase{ETXTBSY, HostOp::Other, 5},
-        ErrorCase{EBUSY, HostOp::Other, 5}, ErrorCase{EBADF, HostOp::Write, 6},
-        ErrorCase{EROFS, HostOp::Other, 150}, ErrorCase{ENXIO, HostOp::Other, 152},
-        ErrorCase{ENODEV, HostOp::Other, 152}, ErrorCase{ENOMEDIUM, HostOp::Read, 152},
-        ErrorCase{EIO, HostOp::Read, 161}, ErrorCase{EIO, HostOp::Write, 160},
-        ErrorCase{EIO, HostOp::Other, 162}, ErrorCase{EINVAL, HostOp::Other, 162},
-        ErrorCase{ESPIPE, HostOp::Other, 162}, ErrorCase{EOVERFLOW, HostOp::Read, 162}));
+    ::testing::Values(ErrorCase{ENOENT, HostOp::Other, 2}, ErrorCase{ENOTDIR, HostOp::Other, 3},
+                      ErrorCase{ENAMETOOLONG, HostOp::Other, 3}, ErrorCase{ELOOP, HostOp::Other, 3},
+                      ErrorCase{EMFILE, HostOp::Other, 4}, ErrorCase{ENFILE, HostOp::Other, 4},
+                      ErrorCase{EACCES, HostOp::Other, 5}, ErrorCase{EPERM, HostOp::Other, 5},
+                      ErrorCase{EISDIR, HostOp::Read, 5}, ErrorCase{ETXTBSY, HostOp::Other, 5},
+                      ErrorCase{EBUSY, HostOp::Other, 5}, ErrorCase{EBADF, HostOp::Write, 6},
+                      ErrorCase{EROFS, HostOp::Other, 150}, ErrorCase{ENXIO, HostOp::Other, 152},
+                      ErrorCase{ENODEV, HostOp::Other, 152},
+                      ErrorCase{ENOMEDIUM, HostOp::Read, 152}, ErrorCase{EIO, HostOp::Read, 161},
+                      ErrorCase{EIO, HostOp::Write, 160}, ErrorCase{EIO, HostOp::Other, 162},
+                      ErrorCase{EINVAL, HostOp::Other, 162}, ErrorCase{ESPIPE, HostOp::Other, 162},
+                      ErrorCase{EOVERFLOW, HostOp::Read, 162}));
 
 TEST(ShortWrite, FullDiskErrorsAreShortTransfers) {
   for (const int err : {ENOSPC, EDQUOT, EFBIG, EPIPE}) EXPECT_TRUE(IsShortWriteErrno(err)) << err;

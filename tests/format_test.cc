@@ -1,9 +1,10 @@
 // The record layout, the default master index and the entry-name operations.
+#include "library/format.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "library/format.h"
 #include "support/library_file.h"
 
 namespace {
@@ -100,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EntriesInUse, NeverPassesTheTable) {
   MasterIndex index{};
-  for (const auto& [count, expected] : {std::pair{0, 0}, {1, 1}, {100, 100}, {101, 100}, {65535, 100}}) {
+  for (const auto& [count, expected] :
+       {std::pair{0, 0}, {1, 1}, {100, 100}, {101, 100}, {65535, 100}}) {
     index.FileCount.Set(static_cast<std::uint16_t>(count));
     EXPECT_EQ(EntriesInUse(index), expected) << count;
   }

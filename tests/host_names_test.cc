@@ -1,9 +1,10 @@
 // DOS names on a Linux file system: case-insensitive components and `\` as separator.
+#include "platform/host_names.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "platform/host_names.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The index argument: every valid and invalid form.
-#include <gtest/gtest.h>
-
 #include "app/index_argument.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 struct IndexCase {
@@ -23,12 +23,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(IndexCase{"0", 0}, IndexCase{"10", 10}, IndexCase{"$A", 10},
                       IndexCase{"+10", 10}, IndexCase{"$a", 10}, IndexCase{"0010", 10},
                       IndexCase{"2147483647", 2147483647}, IndexCase{"-2147483647", -2147483647},
-                      IndexCase{"-5", -5}, IndexCase{"$FFFFFFFF", -1},
-                      IndexCase{"$000000001", 1}, IndexCase{"-$FFFFFFFF", 1},
-                      IndexCase{"-$80000000", INT32_MIN}, IndexCase{"$80000000", INT32_MIN},
-                      IndexCase{"$7fffffff", INT32_MAX}, IndexCase{"+$10", 16},
-                      IndexCase{"000000000002147483647", INT32_MAX}, IndexCase{"-0", 0},
-                      IndexCase{"  42", 42}, IndexCase{"$0000000000000", 0}));
+                      IndexCase{"-5", -5}, IndexCase{"$FFFFFFFF", -1}, IndexCase{"$000000001", 1},
+                      IndexCase{"-$FFFFFFFF", 1}, IndexCase{"-$80000000", INT32_MIN},
+                      IndexCase{"$80000000", INT32_MIN}, IndexCase{"$7fffffff", INT32_MAX},
+                      IndexCase{"+$10", 16}, IndexCase{"000000000002147483647", INT32_MAX},
+                      IndexCase{"-0", 0}, IndexCase{"  42", 42}, IndexCase{"$0000000000000", 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     Invalid, IndexTable,

@@ -17,7 +17,9 @@ std::string Head(std::int32_t nextFree, const std::string& indexPosColumns = "  
                 "Index table        " + indexPosColumns + "   " + "      2437"});
 }
 
-std::string CountLine(int count) { return "\r\n" + std::to_string(count) + " file(s) in ZDRfile.\r\n"; }
+std::string CountLine(int count) {
+  return "\r\n" + std::to_string(count) + " file(s) in ZDRfile.\r\n";
+}
 
 TEST(Listing, WorkedExampleComesOutByteForByte) {
   TempDir dir;
@@ -27,20 +29,18 @@ TEST(Listing, WorkedExampleComesOutByteForByte) {
   for (const std::string name : {"README.TXT", "DEMO.C", "MAKEFILE"})
     ASSERT_EQ(RunTool(dir.Path(), {"a", "LIB.DAT", "0", name}).Status, 0);
 
-  const std::string expected = Lines({"", "   Title: Varnolt Zandrel [ZDR] - Data File",
-                                      "NextFree: 4251", "Assuming an 100 record index table.", "",
-                                      "Index table                 0         2437",
-                                      "README    TXT            2437         1234",
-                                      "DEMO      C            3671          500",
-                                      "          MAK            4171           80", "",
-                                      "3 file(s) in ZDRfile."});
+  const std::string expected = Lines(
+      {"", "   Title: Varnolt Zandrel [ZDR] - Data File", "NextFree: 4251",
+       "Assuming an 100 record index table.", "", "Index table                 0         2437",
+       "README    TXT            2437         1234", "DEMO      C            3671          500",
+       "          MAK            4171           80", "", "3 file(s) in ZDRfile."});
   const ToolRun run = RunTool(dir.Path(), {"d", "LIB.DAT", "0"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, expected);
   // The listing only reads: the library is as it was, and a hand-made one lists alike.
-  WriteBytes(dir / "hand.lib",
-             BuildLibrary({{"README.TXT", PatternBytes(1234, 1)}, {"DEMO.C", PatternBytes(500, 2)},
-                           {"MAKEFILE", PatternBytes(80, 3)}}));
+  WriteBytes(dir / "hand.lib", BuildLibrary({{"README.TXT", PatternBytes(1234, 1)},
+                                             {"DEMO.C", PatternBytes(500, 2)},
+                                             {"MAKEFILE", PatternBytes(80, 3)}}));
   EXPECT_EQ(ReadBytes(dir / "hand.lib"), ReadBytes(dir / "LIB.DAT"));
   EXPECT_EQ(RunTool(dir.Path(), {"d", "hand.lib", "0"}).Out, expected);
 }
@@ -48,7 +48,8 @@ TEST(Listing, WorkedExampleComesOutByteForByte) {
 // Entry n of these libraries is named Fn.DAT with its size n, so every line is known.
 std::string LibraryOf(int entries, std::size_t pos = 0) {
   std::vector<std::pair<std::string, std::string>> files;
-  for (int n = 1; n <= entries; ++n) files.emplace_back("F" + std::to_string(n) + ".DAT", std::string(n, 'x'));
+  for (int n = 1; n <= entries; ++n)
+    files.emplace_back("F" + std::to_string(n) + ".DAT", std::string(n, 'x'));
   return BuildLibrary(files, pos);
 }
 
@@ -97,7 +98,8 @@ TEST(Listing, IndexPosIsShownAndEntriesKeepTheirOffsets) {
   WriteBytes(dir / "lib", LibraryOf(2, 5000));
   const ToolRun run = RunTool(dir.Path(), {"d", "lib", "5000"});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out, Head(2440, "      5000") + EntryLine(1, 2437) + EntryLine(2, 2438) + CountLine(2));
+  EXPECT_EQ(run.Out,
+            Head(2440, "      5000") + EntryLine(1, 2437) + EntryLine(2, 2438) + CountLine(2));
   EXPECT_EQ(RunTool(dir.Path(), {"d", "lib", "$1388"}).Out, run.Out);  // 5000 in hexadecimal
 }
 
@@ -110,10 +112,11 @@ TEST(Listing, NumbersKeepTheirColumnsOrAreWrittenWhole) {
   WriteBytes(dir / "lib", IndexBytes(rows, -5));
   const ToolRun run = RunTool(dir.Path(), {"d", "lib", "0"});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out, Head(-5) + Lines({"NEG       X              -1   -2147483648",
-                                       "ABCDEFGH  TXT      1234567890   2147483647",
-                                       "                         0            0",
-                                       "Q         AB      -123456789            7"}) +
+  EXPECT_EQ(run.Out, Head(-5) +
+                         Lines({"NEG       X              -1   -2147483648",
+                                "ABCDEFGH  TXT      1234567890   2147483647",
+                                "                         0            0",
+                                "Q         AB      -123456789            7"}) +
                          CountLine(4));
 }
 
@@ -137,7 +140,9 @@ TEST(Listing, DamagedIndexStaysInsideTheRecord) {
   EXPECT_TRUE(run.Out.ends_with("\r\n\r\n65535 file(s) in ZDRfile.\r\n"));
   EXPECT_EQ(run.Out.find(PROMPT + PROMPT), std::string::npos);
   std::size_t prompts = 0;
-  for (std::size_t at = 0; (at = run.Out.find(PROMPT, at)) != std::string::npos; at += PROMPT.size()) ++prompts;
+  for (std::size_t at = 0; (at = run.Out.find(PROMPT, at)) != std::string::npos;
+       at += PROMPT.size())
+    ++prompts;
   EXPECT_EQ(prompts, 4u);
   // 100 entry lines, each with an 8-character name and a 3-character extension.
   EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 6 + 100 + 2);
@@ -201,9 +206,9 @@ TEST(Listing, WaitsTakeOneLineEachAndStopAtEndOfText) {
   WriteBytes(dir / "lib", LibraryOf(100));
   const ToolRun all = RunTool(dir.Path(), {"d", "lib", "0"});
   // Whatever the input, every prompt is written and the listing runs to its end.
-  for (const std::string& input : {std::string("\r\n"), std::string("x\ry\r\n\r\n\r\n\r\n\r\n"),
-                                  std::string("\x1A\r\n"), std::string("\n\n\n"),
-                                  std::string(1000, 'k')}) {
+  for (const std::string& input :
+       {std::string("\r\n"), std::string("x\ry\r\n\r\n\r\n\r\n\r\n"), std::string("\x1A\r\n"),
+        std::string("\n\n\n"), std::string(1000, 'k')}) {
     const ToolRun run = RunTool(dir.Path(), {"d", "lib", "0"}, input);
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out, all.Out);

@@ -9,10 +9,10 @@
 #include "support/tool_run.h"
 
 namespace {
-const std::string USAGE = Lines({"", "zdrtool - zdr library manager, (c) 2026 the zdrtool authors", "",
-                                 "syntax: zdrtool cmd archive index [filename]", "", "cmd:", "",
-                                 "d - directory of library", "a - add file to library",
-                                 "x - xtract file from lib", ""});
+const std::string USAGE =
+    Lines({"", "zdrtool - zdr library manager, (c) 2026 the zdrtool authors", "",
+           "syntax: zdrtool cmd archive index [filename]", "", "cmd:", "",
+           "d - directory of library", "a - add file to library", "x - xtract file from lib", ""});
 const std::string INVALID_INDEX = "invalid masterindex.\r\n";
 const std::string BANNER =
     "\x1b[2JZandrel V0.00\xE1\r\n"
@@ -21,8 +21,8 @@ const std::string BANNER =
 
 TEST(Usage, EmptyOrBlankCommandLineShowsUsageWith255) {
   TempDir dir;
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {""}, {" ", "\t"}, {" \t \x01\x1f "}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{}, {""}, {" ", "\t"}, {" \t \x01\x1f "}}) {
     const ToolRun run = RunTool(dir.Path(), args);
     EXPECT_EQ(run.Status, 255);
     EXPECT_EQ(run.Out, USAGE);
@@ -57,7 +57,8 @@ TEST(IndexArgument, ValidSpellingsReachIndexPos) {
     const ToolRun run = RunTool(dir.Path(), {"d", "lib", index});
     EXPECT_EQ(run.Status, 0) << index;
     EXPECT_NE(run.Out.find("Index table                10         2437\r\n"), std::string::npos)
-        << index << "\n" << run.Out;
+        << index << "\n"
+        << run.Out;
   }
 }
 
@@ -106,7 +107,8 @@ TEST(FailureStop, LineHasTheDocumentedForm) {
   TempDir dir;
   const ToolRun run = RunTool(dir.Path(), {"d", "missing.lib", "0"});
   EXPECT_EQ(run.Status, 2);
-  EXPECT_TRUE(std::regex_match(run.Out, std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+  EXPECT_TRUE(
+      std::regex_match(run.Out, std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
       << run.Out;
   // The same call site gives the same location every time.
   EXPECT_EQ(RunTool(dir.Path(), {"d", "missing.lib", "0"}).Out, run.Out);

@@ -25,8 +25,8 @@ class Terminal {
     int pipeEnds[2] = {-1, -1};
     if (pipedInput && pipe(pipeEnds) != 0) return;
     termios tio = {};
-    tio.c_iflag = ICRNL;           // Enter arrives as LF, as on any Linux terminal
-    tio.c_oflag = 0;               // output bytes unchanged, so they compare exactly
+    tio.c_iflag = ICRNL;  // Enter arrives as LF, as on any Linux terminal
+    tio.c_oflag = 0;      // output bytes unchanged, so they compare exactly
     tio.c_cflag = CS8 | CREAD;
     tio.c_lflag = ISIG | ICANON;  // Ctrl-C is a signal; lines are edited by the terminal
     tio.c_cc[VINTR] = 3;

@@ -11,9 +11,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<std::string> NAMES = {
-    "A",          "AB",         "ABC",      "ABC.TXT",    "ABCDEFGH", "ABCDEFGH.TXT",
-    "ABCDEFG.TX", "README",     "README.TXT", "READ.ME",  "MAKEFILE", "X.T",
-    "X.TX",       "X.TXT",      "1.DAT",    "_A-B.$$$",   "lower.txt", "averyverylongname.text",
+    "A",          "AB",     "ABC",        "ABC.TXT",  "ABCDEFGH",  "ABCDEFGH.TXT",
+    "ABCDEFG.TX", "README", "README.TXT", "READ.ME",  "MAKEFILE",  "X.T",
+    "X.TX",       "X.TXT",  "1.DAT",      "_A-B.$$$", "lower.txt", "averyverylongname.text",
     ".profile"};
 
 struct MaskCase {
@@ -33,20 +33,23 @@ TEST_P(MaskTable, MatchesAsDosWould) {
 
 INSTANTIATE_TEST_SUITE_P(
     Masks, MaskTable,
-    ::testing::Values(
-        MaskCase{"*", {"A", "AB", "ABC", "ABCDEFGH", "README", "MAKEFILE"}},
-        MaskCase{"*.", {"A", "AB", "ABC", "ABCDEFGH", "README", "MAKEFILE"}},
-        MaskCase{"*.*", NAMES}, MaskCase{"?", {"A"}}, MaskCase{"??", {"A", "AB"}},
-        MaskCase{"*.T?", {"ABCDEFG.TX", "X.T", "X.TX"}}, MaskCase{"A*", {"A", "AB", "ABC", "ABCDEFGH"}},
-        MaskCase{"A*.", {"A", "AB", "ABC", "ABCDEFGH"}},
-        MaskCase{"A*B.TXT", {"ABC.TXT", "ABCDEFGH.TXT"}}, MaskCase{"README", {"README"}},
-        MaskCase{"README.*", {"README", "README.TXT"}}, MaskCase{"READ*", {"README"}},
-        MaskCase{"R?A*.T*", {"README.TXT"}}, MaskCase{"abc.txt", {"ABC.TXT"}},
-        MaskCase{"ABCDEFGHI.TXT", {"ABCDEFGH.TXT"}}, MaskCase{"ABCDEFGH.TXTX", {"ABCDEFGH.TXT"}},
-        MaskCase{"X.??", {"X.T", "X.TX"}}, MaskCase{"*.$$$", {"_A-B.$$$"}},
-        MaskCase{"*.TEX", {"averyverylongname.text"}}, MaskCase{"AVERYVER.*", {"averyverylongname.text"}},
-        MaskCase{".*", {".profile"}}, MaskCase{"*.PRO", {".profile"}},
-        MaskCase{"lower.*", {"lower.txt"}}, MaskCase{"?.DAT", {"1.DAT"}}));
+    ::testing::Values(MaskCase{"*", {"A", "AB", "ABC", "ABCDEFGH", "README", "MAKEFILE"}},
+                      MaskCase{"*.", {"A", "AB", "ABC", "ABCDEFGH", "README", "MAKEFILE"}},
+                      MaskCase{"*.*", NAMES}, MaskCase{"?", {"A"}}, MaskCase{"??", {"A", "AB"}},
+                      MaskCase{"*.T?", {"ABCDEFG.TX", "X.T", "X.TX"}},
+                      MaskCase{"A*", {"A", "AB", "ABC", "ABCDEFGH"}},
+                      MaskCase{"A*.", {"A", "AB", "ABC", "ABCDEFGH"}},
+                      MaskCase{"A*B.TXT", {"ABC.TXT", "ABCDEFGH.TXT"}},
+                      MaskCase{"README", {"README"}},
+                      MaskCase{"README.*", {"README", "README.TXT"}}, MaskCase{"READ*", {"README"}},
+                      MaskCase{"R?A*.T*", {"README.TXT"}}, MaskCase{"abc.txt", {"ABC.TXT"}},
+                      MaskCase{"ABCDEFGHI.TXT", {"ABCDEFGH.TXT"}},
+                      MaskCase{"ABCDEFGH.TXTX", {"ABCDEFGH.TXT"}},
+                      MaskCase{"X.??", {"X.T", "X.TX"}}, MaskCase{"*.$$$", {"_A-B.$$$"}},
+                      MaskCase{"*.TEX", {"averyverylongname.text"}},
+                      MaskCase{"AVERYVER.*", {"averyverylongname.text"}},
+                      MaskCase{".*", {".profile"}}, MaskCase{"*.PRO", {".profile"}},
+                      MaskCase{"lower.*", {"lower.txt"}}, MaskCase{"?.DAT", {"1.DAT"}}));
 
 class Search : public ::testing::Test {
  protected:
@@ -56,7 +59,8 @@ class Search : public ::testing::Test {
     fs::create_directory(dir / "Docs.TXT");
   }
 
-  std::vector<std::pair<std::string, int>> Find(const std::string& pattern, std::uint8_t attrMask = 0x3F) {
+  std::vector<std::pair<std::string, int>> Find(const std::string& pattern,
+                                                std::uint8_t attrMask = 0x3F) {
     WildcardSearch search;
     std::vector<std::pair<std::string, int>> found;
     const std::string mask = dir.Path().string() + "/" + pattern;
@@ -69,8 +73,12 @@ class Search : public ::testing::Test {
 
 TEST_F(Search, ReportsUpperCasedWholeNamesInByteOrder) {
   using Found = std::vector<std::pair<std::string, int>>;
-  EXPECT_EQ(Find("*.TXT"), (Found{{"ABC.TXT", 0x20}, {"ABCDEFGH.TXT", 0x20}, {"DOCS.TXT", 0x10},
-                                  {"LOWER.TXT", 0x20}, {"README.TXT", 0x20}, {"X.TXT", 0x20}}));
+  EXPECT_EQ(Find("*.TXT"), (Found{{"ABC.TXT", 0x20},
+                                  {"ABCDEFGH.TXT", 0x20},
+                                  {"DOCS.TXT", 0x10},
+                                  {"LOWER.TXT", 0x20},
+                                  {"README.TXT", 0x20},
+                                  {"X.TXT", 0x20}}));
   EXPECT_EQ(Find("*.TEX"), (Found{{"AVERYVERYLONGNAME.TEXT", 0x20}}));
   EXPECT_EQ(Find("*.*").size(), NAMES.size() + 2);
 }

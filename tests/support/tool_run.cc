@@ -19,9 +19,8 @@ namespace {
 constexpr auto RUN_LIMIT = std::chrono::seconds(120);
 constexpr uid_t NOBODY = 65534;
 
-[[noreturn]] void StartChild(const std::filesystem::path& dir,
-                             const std::vector<std::string>& args, const RunOptions& options,
-                             const std::filesystem::path& inFile,
+[[noreturn]] void StartChild(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                             const RunOptions& options, const std::filesystem::path& inFile,
                              const std::filesystem::path& outFile) {
   const int in = open(inFile.c_str(), O_RDONLY);
   const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -35,10 +34,12 @@ constexpr uid_t NOBODY = 65534;
   if (options.Unprivileged && geteuid() == 0) {
     if (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0) _exit(126);
   }
-  std::vector<char*> argv = {const_cast<char*>(ZDRTOOL_PATH)};
+  const char* program = options.Program.empty() ? ZDRTOOL_PATH : options.Program.c_str();
+  for (const std::string& setting : options.Environment) putenv(const_cast<char*>(setting.c_str()));
+  std::vector<char*> argv = {const_cast<char*>(program)};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  execv(ZDRTOOL_PATH, argv.data());
+  execv(program, argv.data());
   _exit(127);
 }
 }  // namespace
@@ -52,7 +53,8 @@ ToolRun RunTool(const std::filesystem::path& dir, const std::vector<std::string>
   WriteBytes(inFile, options.Input);
   if (options.StdoutPath.empty()) WriteBytes(outFile, "");
   std::filesystem::permissions(inFile, std::filesystem::perms::all);
-  if (options.StdoutPath.empty()) std::filesystem::permissions(outFile, std::filesystem::perms::all);
+  if (options.StdoutPath.empty())
+    std::filesystem::permissions(outFile, std::filesystem::perms::all);
 
   const pid_t child = fork();
   if (child == 0) StartChild(dir, args, options, inFile, outFile);
@@ -60,7 +62,12 @@ ToolRun RunTool(const std::filesystem::path& dir, const std::vector<std::string>
   ToolRun run;
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + RUN_LIMIT;
+  bool interrupted = false;
   while (waitpid(child, &status, WNOHANG) == 0) {
+    if (options.InterruptWhen && !interrupted && options.InterruptWhen()) {
+      kill(child, SIGINT);
+      interrupted = true;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,13 @@ struct ToolRun {
 };
 
 struct RunOptions {
-  std::string Input;                   // standard input, then its end
-  bool Unprivileged = false;           // as root, run as nobody (permission bits then hold)
-  long FileSizeLimit = -1;             // ulimit -f in bytes, or none
-  std::filesystem::path StdoutPath;    // standard output to this file instead (e.g. /dev/full)
+  std::string Input;                     // standard input, then its end
+  bool Unprivileged = false;             // as root, run as nobody (permission bits then hold)
+  long FileSizeLimit = -1;               // ulimit -f in bytes, or none
+  std::filesystem::path StdoutPath;      // standard output to this file instead (e.g. /dev/full)
+  std::filesystem::path Program;         // another build of the tool (a test-only variant)
+  std::vector<std::string> Environment;  // NAME=value settings added for the run
+  std::function<bool()> InterruptWhen;   // polled while it runs: Ctrl-C once this holds
 };
 
 ToolRun RunTool(const std::filesystem::path& dir, const std::vector<std::string>& args,

@@ -1,0 +1,182 @@
+// The sweep: count, then break each operation once, checking status, failure line and
+// the scenario's invariant after every run.
+#include "fault/faulty_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "support/temp_dir.h"
+
+namespace {
+constexpr int READ_FAULT = 161;
+constexpr int WRITE_FAULT = 160;
+constexpr int GENERAL_FAILURE = 162;
+constexpr int SHORT_WRITE = 101;
+
+OperationLog ParseLog(const std::string& text) {
+  OperationLog log;
+  std::istringstream lines(text);
+  std::string kind, op;
+  long number = 0;
+  while (lines >> kind >> number) {
+    if (kind == "file" && lines >> op) {
+      log.FileOps.push_back(op);
+    } else if (kind == "console") {
+      ++log.ConsoleWrites;
+    }
+  }
+  return log;
+}
+
+// The 1-based numbers of the operations a sweep breaks.
+std::vector<long> Targets(const OperationLog& log, Breakage how) {
+  std::vector<long> targets;
+  if (how == Breakage::ConsoleErrors) {
+    for (long k = 1; k <= log.ConsoleWrites; ++k) targets.push_back(k);
+    return targets;
+  }
+  for (std::size_t i = 0; i < log.FileOps.size(); ++i)
+    if (how == Breakage::FileErrors || log.FileOps[i] == "write")
+      targets.push_back(static_cast<long>(i) + 1);
+  return targets;
+}
+
+std::string Setting(Breakage how, long k) {
+  switch (how) {
+    case Breakage::FileErrors:
+      return "fail:" + std::to_string(k) + ":" + std::to_string(EIO);
+    case Breakage::ShortWrites:
+      return "short:" + std::to_string(k);
+    case Breakage::ConsoleErrors:
+      return "console:" + std::to_string(k) + ":" + std::to_string(EIO);
+  }
+  return "";
+}
+
+std::string Describe(Breakage how) {
+  switch (how) {
+    case Breakage::FileErrors:
+      return "file operations, each failed once with EIO";
+    case Breakage::ShortWrites:
+      return "file writes, each cut short once (then a full disk)";
+    case Breakage::ConsoleErrors:
+      return "writes to standard output, each failed once with EIO";
+  }
+  return "";
+}
+
+std::string Tally(const std::vector<std::string>& ops) {
+  std::map<std::string, int> counts;
+  for (const std::string& op : ops) ++counts[op];
+  std::string text;
+  for (const auto& [op, n] : counts)
+    text += (text.empty() ? "" : ", ") + op + " " + std::to_string(n);
+  return text;
+}
+}  // namespace
+
+std::ostream& operator<<(std::ostream& os, Breakage how) {
+  switch (how) {
+    case Breakage::FileErrors:
+      return os << "file errors";
+    case Breakage::ShortWrites:
+      return os << "short writes";
+    case Breakage::ConsoleErrors:
+      return os << "console errors";
+  }
+  return os;
+}
+
+ToolRun RunFaulty(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                  const std::string& setting, OperationLog* log) {
+  TempDir logDir;  // apart from `dir`, where a wildcard would find it
+  RunOptions options;
+  options.Program = ZDRTOOL_FAULTY_PATH;
+  options.Environment = {"ZDR_FAULT=" + setting, "ZDR_FAULT_LOG=" + (logDir / "log").string()};
+  const ToolRun run = RunTool(dir, args, options);
+  if (log)
+    *log = std::filesystem::exists(logDir / "log") ? ParseLog(ReadBytes(logDir / "log"))
+                                                   : OperationLog{};
+  return run;
+}
+
+int ExpectedStatus(Breakage how, const std::string& op) {
+  if (how == Breakage::ShortWrites) return SHORT_WRITE;
+  if (how == Breakage::ConsoleErrors || op == "write") return WRITE_FAULT;
+  return op == "read" ? READ_FAULT : GENERAL_FAILURE;
+}
+
+std::string FailureLineProblem(const ToolRun& run, int code) {
+  std::string number = std::to_string(code % 1000);
+  number.insert(0, 3 - number.size(), '0');
+  const std::regex line(std::string("Runtime error ") + number +
+                        " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
+  const std::size_t last = run.Out.rfind("Runtime error");
+  std::string problem;
+  if (run.Status != code)
+    problem +=
+        "status " + std::to_string(run.Status) + " instead of " + std::to_string(code) + "; ";
+  if (last == std::string::npos || last != run.Out.find("Runtime error") ||
+      !std::regex_match(run.Out.substr(last), line))
+    problem += "the failure line does not stand last, once; ";
+  return problem;
+}
+
+// A failed fstat is the file layer's own question which file a handle is, not a DOS file
+// operation: the run may go on as if nothing had failed (the layer then does without
+// what it wanted to know), or stop with the error, but nothing in between.
+std::string StatusProblem(Breakage how, const std::string& op, const ToolRun& run,
+                          const ToolRun& unbroken) {
+  if (how == Breakage::FileErrors && op == "fstat" && run.Status == unbroken.Status &&
+      run.Out == unbroken.Out)
+    return "";
+  return FailureLineProblem(run, ExpectedStatus(how, op));
+}
+
+void Sweep(const Scenario& scenario, Breakage how) {
+  OperationLog log;
+  ToolRun unbroken;
+  {
+    TempDir dir;
+    scenario.Setup(dir.Path());
+    const ToolRun counted = RunFaulty(dir.Path(), scenario.Args, "count", &log);
+    TempDir plainDir;
+    scenario.Setup(plainDir.Path());
+    unbroken = RunTool(plainDir.Path(), scenario.Args);
+    // Counting must change nothing the run does.
+    ASSERT_EQ(counted.Status, unbroken.Status) << scenario.Title;
+    ASSERT_EQ(counted.Out, unbroken.Out) << scenario.Title;
+  }
+  const std::vector<long> targets = Targets(log, how);
+  ASSERT_FALSE(targets.empty()) << scenario.Title << ": nothing to break";
+
+  std::vector<std::string> problems;
+  for (const long k : targets) {
+    TempDir dir;
+    scenario.Setup(dir.Path());
+    const std::string op = how == Breakage::ConsoleErrors
+                               ? "console write"
+                               : log.FileOps[static_cast<std::size_t>(k - 1)];
+    const ToolRun run = RunFaulty(dir.Path(), scenario.Args, Setting(how, k));
+    const std::string problem =
+        StatusProblem(how, op, run, unbroken) + scenario.Invariant(dir.Path(), run, how);
+    if (!problem.empty())
+      problems.push_back("operation " + std::to_string(k) + " (" + op + "): " + problem +
+                         "\n  output: " + ::testing::PrintToString(run.Out));
+  }
+  const std::string tally = how == Breakage::ConsoleErrors
+                                ? ""
+                                : " (the run's file operations: " + Tally(log.FileOps) + ")";
+  std::printf("[ sweep    ] %s: %zu %s%s\n", scenario.Title.c_str(), targets.size(),
+              Describe(how).c_str(), tally.c_str());
+  std::string all;
+  for (const std::string& p : problems) all += p + "\n";
+  EXPECT_TRUE(problems.empty()) << scenario.Title << ": " << problems.size() << " of "
+                                << targets.size() << " broken runs went wrong:\n"
+                                << all;
+}

@@ -1,0 +1,54 @@
+// Running zdrtool_faulty, the tool with one host call broken on purpose: a counting run
+// that lists the operations of a scenario, then one run per operation with that one
+// broken, each checked by the scenario's own invariant.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/tool_run.h"
+
+// The host calls a counting run went through, in order: "open", "read", "write",
+// "seek", "fstat" or "close" on files, and the writes to standard output.
+struct OperationLog {
+  std::vector<std::string> FileOps;
+  long ConsoleWrites = 0;
+};
+
+// Runs zdrtool_faulty with the fault setting (see tests/fault/fault_seam.cc).
+ToolRun RunFaulty(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                  const std::string& setting, OperationLog* log = nullptr);
+
+// How a sweep breaks the operations of a scenario.
+enum class Breakage {
+  FileErrors,     // each file operation in turn fails with EIO
+  ShortWrites,    // each file write in turn takes half its bytes; the disk is full then
+  ConsoleErrors,  // each write to standard output in turn fails with EIO
+};
+
+std::ostream& operator<<(std::ostream& os, Breakage how);
+
+// The DOS error number that breaking an operation this way must end the run with.
+int ExpectedStatus(Breakage how, const std::string& op);
+
+// Empty when the run ended by the failure stop for `code` with its line standing last
+// on standard output (and only once); otherwise what is wrong.
+std::string FailureLineProblem(const ToolRun& run, int code);
+
+struct Scenario {
+  std::string Title;
+  std::function<void(const std::filesystem::path& dir)> Setup;
+  std::vector<std::string> Args;
+  // Empty when the files in `dir` are as they must be after `run`; otherwise what is
+  // wrong.
+  std::function<std::string(const std::filesystem::path& dir, const ToolRun& run, Breakage how)>
+      Invariant;
+};
+
+// Runs the scenario once to count its operations, then once per operation with that one
+// broken; checks each run and prints how many operations were broken. Every problem
+// found is reported as one test failure that names the operations.
+void Sweep(const Scenario& scenario, Breakage how);

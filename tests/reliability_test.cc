@@ -1,0 +1,132 @@
+// The tool under real trouble: standard output on a full device, Ctrl-C in the middle of
+// a copy, and places an unprivileged user may not write to.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "support/library_file.h"
+#include "support/temp_dir.h"
+#include "support/tool_run.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int SHORT_WRITE = 101;
+constexpr int CTRL_C = 255;
+constexpr int ACCESS_DENIED = 5;
+
+std::string FailureLinePattern(int code) {
+  std::string number = std::to_string(code % 1000);
+  number.insert(0, 3 - number.size(), '0');
+  return std::string("Runtime error ") + number + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n";
+}
+
+// Every text the tool writes goes to standard output; when not even the failure line
+// can go there, the status still tells. The library is only read.
+TEST(FullStandardOutput, EveryScreenEndsWithShortWrite) {
+  const std::string library = BuildLibrary({{"A.TXT", PatternBytes(2000, 1)}, {"B", "b"}});
+  struct Case {
+    std::string Title;
+    std::vector<std::string> Args;
+  };
+  for (const Case& c : std::vector<Case>{{"usage screen", {}},
+                                         {"listing", {"d", "LIB.DAT", "0"}},
+                                         {"extracting", {"x", "LIB.DAT", "0", "a.txt"}},
+                                         {"banner", {"/(C)", "LIB.DAT", "0"}}}) {
+    SCOPED_TRACE(c.Title);
+    TempDir dir;
+    WriteBytes(dir / "LIB.DAT", library);
+    RunOptions toFull;
+    toFull.StdoutPath = "/dev/full";
+    EXPECT_EQ(RunTool(dir.Path(), c.Args, toFull).Status, SHORT_WRITE);
+    EXPECT_EQ(ReadBytes(dir / "LIB.DAT"), library);
+  }
+}
+
+// A Ctrl-C while a large file is being copied ends the run at once with 255 and no
+// message: the held text goes out, the files added before stay recorded, and the file in
+// progress is not, though its bytes so far stay behind the last entry.
+TEST(CtrlC, DuringTheCopyLeavesTheLibraryAsBeforeThatFile) {
+  constexpr std::uintmax_t BIG = 512u << 20;           // sparse: costs no disk to hold
+  constexpr std::uintmax_t COPIED_A_WHILE = 1u << 20;  // Ctrl-C once this much is in
+  const std::string small = PatternBytes(3000, 2);
+  const std::string old = PatternBytes(700, 3);
+  TempDir dir;
+  WriteBytes(dir / "LIB.DAT", BuildLibrary({{"OLD.TXT", old}}));
+  WriteBytes(dir / "A.BIN", small);
+  WriteBytes(dir / "BIG.BIN", "");
+  fs::resize_file(dir / "BIG.BIN", BIG);
+  const std::uintmax_t before = fs::file_size(dir / "LIB.DAT") + small.size();
+
+  RunOptions options;
+  options.InterruptWhen = [&] { return fs::file_size(dir / "LIB.DAT") > before + COPIED_A_WHILE; };
+  const ToolRun run = RunTool(dir.Path(), {"a", "LIB.DAT", "0", "*.BIN"}, options);
+  ASSERT_EQ(run.Status, CTRL_C) << "Ctrl-C came after " << COPIED_A_WHILE
+                                << " bytes of a much larger copy";
+  EXPECT_EQ(run.Out, "adding A.BIN to LIB.DAT -OK\r\nadding BIG.BIN to LIB.DAT");
+  EXPECT_LT(fs::file_size(dir / "LIB.DAT"), before + BIG);
+
+  TempDir reference;
+  WriteBytes(reference / "LIB.DAT", BuildLibrary({{"OLD.TXT", old}, {"A.BIN", small}}));
+  EXPECT_EQ(RunTool(dir.Path(), {"d", "LIB.DAT", "0"}).Out,
+            RunTool(reference.Path(), {"d", "LIB.DAT", "0"}).Out);
+  fs::create_directory(dir / "out");
+  for (const auto& [name, bytes] : {std::pair{"OLD.TXT", old}, std::pair{"A.BIN", small}}) {
+    EXPECT_EQ(RunTool(dir / "out", {"x", "../LIB.DAT", "0", name}).Status, 0);
+    EXPECT_EQ(ReadBytes(dir / "out" / name), bytes) << name;
+  }
+}
+
+// A directory nobody may write to: as root the tool runs as nobody, so that the
+// permission bits hold. Creating the library or an output file there is denied (5),
+// after the text that comes before the create, and nothing is made or changed.
+TEST(AccessDenied, CreatingInAReadOnlyDirectory) {
+  const std::string library = BuildLibrary({{"A.TXT", PatternBytes(1200, 4)}});
+  struct Case {
+    std::string Title;
+    bool WithLibrary;
+    std::vector<std::string> Args;
+    std::string Before;  // what the run prints before its failure line
+  };
+  for (const Case& c : std::vector<Case>{
+           {"a new library",
+            false,
+            {"a", "LIB.DAT", "0", "A.TXT"},
+            "adding A.TXT to LIB.DAT [new file]"},
+           {"an output file",
+            true,
+            {"x", "LIB.DAT", "0", "a.txt"},
+            "extracting A.TXT from LIB.DAT...\r\nfound at #1: writing into file...\r\n"}}) {
+    SCOPED_TRACE(c.Title);
+    TempDir dir;
+    if (c.WithLibrary) {
+      WriteBytes(dir / "LIB.DAT", library);
+    } else {
+      WriteBytes(dir / "A.TXT", "a source");
+    }
+    const fs::path only = c.WithLibrary ? dir / "LIB.DAT" : dir / "A.TXT";
+    fs::permissions(only, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write | fs::perms::others_read |
+                              fs::perms::others_write);
+    fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    RunOptions asNobody;
+    asNobody.Unprivileged = true;
+    const ToolRun run = RunTool(dir.Path(), c.Args, asNobody);
+    EXPECT_EQ(run.Status, ACCESS_DENIED);
+    EXPECT_TRUE(run.Out.starts_with(c.Before) &&
+                std::regex_match(run.Out.substr(c.Before.size()),
+                                 std::regex(FailureLinePattern(ACCESS_DENIED))))
+        << run.Out;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.Path())) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{only.filename()});
+    if (c.WithLibrary) {
+      EXPECT_EQ(ReadBytes(dir / "LIB.DAT"), library);
+    }
+    fs::permissions(dir.Path(), fs::perms::all);
+  }
+}
+}  // namespace

@@ -53,7 +53,7 @@ FileHandle OpenOrCreateLibrary(const Str255& archive) {
 // A read error is a failure stop: writing a default index then would cover a real one.
 void LoadOrRecoverIndex(FileHandle library) {
   SeekFile(library, static_cast<std::uint32_t>(IndexPos));
-  if (ProbeReadWholeBlock(library, &WorkingIndex, MASTER_INDEX_SIZE) == MASTER_INDEX_SIZE) return;
+  if (ReadBlock(library, &WorkingIndex, MASTER_INDEX_SIZE) == MASTER_INDEX_SIZE) return;
   WriteWholeBlock(library, &DefaultIndex, MASTER_INDEX_SIZE);
   WorkingIndex = DefaultIndex;
   WorkingIndex.NextFree.Set(Add32(IndexPos, static_cast<std::int32_t>(MASTER_INDEX_SIZE)));
@@ -65,13 +65,9 @@ void LoadOrRecoverIndex(FileHandle library) {
 std::int32_t CopyIntoLibrary(FileHandle source, FileHandle library, std::int32_t size) {
   std::int32_t copied = 0;
   while (copied < size) {
-    const std::int32_t left = size - copied;
-    const std::uint32_t ask = left > static_cast<std::int32_t>(COPY_BLOCK)
-                                  ? COPY_BLOCK
-                                  : static_cast<std::uint32_t>(left);
-    const std::uint32_t got = ReadBlock(source, CopyBuffer, ask);
+    const std::uint32_t got = ReadBlock(source, CopyBuffer, NextBlockLength(size - copied));
     if (got == 0) break;
-    if (WriteBlock(library, CopyBuffer, got) != got) FailureStop(SHORT_WRITE_ERROR, {});
+    WriteWholeBlock(library, CopyBuffer, got);
     copied += static_cast<std::int32_t>(got);
   }
   return copied;

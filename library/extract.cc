@@ -23,9 +23,7 @@ void CopyEntryOut(FileHandle library, const IndexEntry& entry, const Str255& nam
   RefuseSameFile(name, library);
   const FileHandle output = CreateFile(name);
   do {
-    const std::uint32_t block = remaining > static_cast<std::int32_t>(COPY_BLOCK)
-                                    ? COPY_BLOCK
-                                    : static_cast<std::uint32_t>(remaining);
+    const std::uint32_t block = NextBlockLength(remaining);
     const std::uint32_t got = ReadBlock(library, CopyBuffer, block);
     if (got == 0 && block > 0) FailureStop(SHORT_READ_ERROR, {});
     WriteWholeBlock(output, CopyBuffer, got);

@@ -34,6 +34,12 @@ inline constexpr std::uint16_t MAX_ENTRIES = 100;
 // The one copy buffer: stored data moves through it in blocks of at most this size.
 inline constexpr std::uint32_t COPY_BLOCK = 1024;
 
+// The length of the next block when `remaining` bytes are still to be moved.
+inline std::uint32_t NextBlockLength(std::int32_t remaining) {
+  return remaining > static_cast<std::int32_t>(COPY_BLOCK) ? COPY_BLOCK
+                                                           : static_cast<std::uint32_t>(remaining);
+}
+
 struct IndexEntry {
   ShortString<8> Name;
   ShortString<3> Ext;

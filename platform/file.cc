@@ -389,15 +389,6 @@ void ReadWholeBlock(FileHandle file, void* buffer, std::uint32_t count, CallSite
   if (ReadBlock(file, buffer, count, site) < count) FailureStop(SHORT_READ_ERROR, site);
 }
 
-std::uint32_t ProbeReadWholeBlock(FileHandle file, void* buffer, std::uint32_t count,
-                                  CallSite site) {
-  CheckInterrupt();
-  int code = 0;
-  const std::uint32_t delivered = ReadAny(file, buffer, count, code, site);
-  if (code != 0) FailureStop(code, site);
-  return delivered;
-}
-
 std::uint32_t WriteBlock(FileHandle file, const void* buffer, std::uint32_t count, CallSite site) {
   BeforeTransfer(file, site);
   if (count == 0) return 0;  // moves nothing: a buffered file keeps its read-ahead
@@ -418,7 +409,7 @@ void RefuseSameFile(const Str255& name, FileHandle file, CallSite site) {
   if (Host.Fstat(file, &open) != 0) FailureStop(DosErrorFromErrno(errno, HostOp::Other), site);
   const std::string path = HostPath(name.View());
   if (stat(path.c_str(), &named) != 0) return;  // no file of that name yet
-  if (open.st_dev == named.st_dev && open.st_ino == named.st_ino) FailureStop(ACCESS_DENIED, site);
+  if (SameFile(named, open.st_dev, open.st_ino)) FailureStop(ACCESS_DENIED, site);
 }
 
 void FlushFilesQuietly() {

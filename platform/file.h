@@ -41,13 +41,6 @@ std::uint32_t ReadBlock(FileHandle file, void* buffer, std::uint32_t count, Call
 // Reads exactly `count` bytes; fewer is failure stop 100.
 void ReadWholeBlock(FileHandle file, void* buffer, std::uint32_t count, CallSite site = {});
 
-// A whole-block read whose caller tests whether it was whole: the bytes it delivered, the
-// position having moved on by as many. Only the end of the file is reported; an error
-// of the host says nothing of what the file holds and is a failure stop at `site`, as is
-// a failing write-out of bytes still pending for the file.
-std::uint32_t ProbeReadWholeBlock(FileHandle file, void* buffer, std::uint32_t count,
-                                  CallSite site = {});
-
 // Writes up to `count` bytes; fewer taken (a full disk) is no failure. The bytes for a
 // file other than standard output may wait in its buffer until its next seek, size
 // query, read or close (or a failure stop or Ctrl-C); a write-out that cannot place them

@@ -31,15 +31,19 @@ constexpr uid_t NOBODY = 65534;
                           static_cast<rlim_t>(options.FileSizeLimit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
+  const char* program = options.Program.empty() ? ZDRTOOL_PATH : options.Program.c_str();
+  // Opened before privileges are dropped: the build may lie below a directory that
+  // nobody may search (a checkout in a private temporary directory, say).
+  const int programFd = open(program, O_RDONLY | O_CLOEXEC);
+  if (programFd < 0) _exit(127);
   if (options.Unprivileged && geteuid() == 0) {
     if (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0) _exit(126);
   }
-  const char* program = options.Program.empty() ? ZDRTOOL_PATH : options.Program.c_str();
   for (const std::string& setting : options.Environment) putenv(const_cast<char*>(setting.c_str()));
   std::vector<char*> argv = {const_cast<char*>(program)};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  execv(program, argv.data());
+  fexecve(programFd, argv.data(), environ);
   _exit(127);
 }
 }  // namespace

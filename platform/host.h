@@ -1,0 +1,100 @@
+// The host seam: everything the tool asks of an operating system, in the tool's own terms,
+// as one table. Each host (platform/posix/, platform/windows/) fills it; tests may put a
+// failing call in any entry and put the defaults back with RestoreHostDefaults().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A host's file, directory scan or standard handle: a descriptor, a DIR*, a HANDLE.
+// Nothing above the host looks inside it.
+using HostHandle = std::intptr_t;
+inline constexpr HostHandle NO_HOST_HANDLE = -1;
+
+// What a call returns besides its result: 0, a DOS error number (platform/dos_error.h),
+// or one of these, which the layers above act on themselves.
+inline constexpr int HOST_INTERRUPTED = -1;  // a signal broke the call off before it moved
+                                             // anything: look at Ctrl-C, then call again
+inline constexpr int HOST_DISK_FULL = -2;    // a write the device took nothing of (full disk,
+                                             // file-size limit, closed pipe)
+inline constexpr int HOST_NOT_HERE = -3;     // not offered here (a lock, the fast copy): go
+                                             // on without it
+
+// The bytes a transfer moved (meaningful when Error is 0; 0 at the end of a file).
+struct HostIo {
+  std::size_t Done = 0;
+  int Error = 0;
+};
+
+enum class OpenMode {
+  Existing,     // read and write; never creates
+  CreateOrCut,  // makes the file, or cuts an existing one to length 0
+  CreateOrKeep  // makes the file, or opens an existing one as it is
+};
+enum class SeekFrom { Start, Current, End };
+enum class NameKind { Missing, Regular, Directory, Other };
+enum class LockKind { Shared, Exclusive };
+enum class StandardStream { Input, Output };
+
+// Which file a handle or a name leads to; equal for every name and link of one file.
+struct FileIdentity {
+  std::uint64_t Device = 0;
+  std::uint64_t File = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+struct NameInfo {
+  NameKind Kind = NameKind::Missing;
+  FileIdentity Identity;
+};
+
+struct HostCalls {
+  // Files. Open tells a missing file (2) from a missing directory on its path (3).
+  int (*Open)(const char* path, OpenMode mode, HostHandle* file);
+  HostIo (*Read)(HostHandle file, void* buffer, std::size_t count);
+  HostIo (*Write)(HostHandle file, const void* buffer, std::size_t count);
+  int (*Seek)(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_t* position);
+  int (*Size)(HostHandle file, std::int64_t* size);
+  int (*Identify)(HostHandle file, FileIdentity* identity);
+  int (*Close)(HostHandle file);
+
+  // Names. With followLinks false a link is reported as itself (Other), so a dangling
+  // link still exists. A name that is not there is Missing, with 0 returned.
+  int (*Stat)(const char* path, bool followLinks, NameInfo* info);
+
+  // Directory scans: the names of a directory's entries one at a time, in the host's
+  // order, "." and ".." among them where the host has them. NextEntry returns 0 with a
+  // name, NO_MORE_FILES (18) at the end, or an error.
+  int (*OpenScan)(const char* directory, HostHandle* scan);
+  int (*NextEntry)(HostHandle scan, std::string* name);
+  void (*CloseScan)(HostHandle scan);
+
+  // The library lock: waits until it is granted. HOST_INTERRUPTED when Ctrl-C came
+  // meanwhile, HOST_NOT_HERE where the file system keeps no locks.
+  int (*Lock)(HostHandle file, LockKind kind);
+  int (*Unlock)(HostHandle file);
+
+  // The fast copy: moves up to `count` bytes from one file's position to another's,
+  // inside the host, both positions moving on. HOST_NOT_HERE where the host cannot do
+  // it for these two files; then nothing moved.
+  HostIo (*CopyRange)(HostHandle from, HostHandle to, std::size_t count);
+
+  // The console: standard input and output, whether one is a terminal, and a wait until
+  // standard input can be read (HOST_INTERRUPTED when Ctrl-C came first).
+  HostHandle (*Standard)(StandardStream stream);
+  bool (*IsTerminal)(HostHandle handle);
+  int (*WaitReadable)(HostHandle handle);
+
+  // The process: made ready before anything else (the standard handles held, Ctrl-C
+  // turned into a flag), asked whether Ctrl-C came, and ended with a status. Exit does
+  // not return.
+  void (*Prepare)();
+  bool (*InterruptPending)();
+  void (*Exit)(int status);
+};
+
+extern HostCalls Host;
+
+// Puts every entry back to the host's own call.
+void RestoreHostDefaults();

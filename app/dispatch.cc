@@ -10,19 +10,25 @@
 namespace {
 struct Command {
   std::string_view Letter;
-  void (*Run)(const CommandLine& args);
+  void (*Run)(const CommandLine& args, std::int32_t indexPos);
 };
 
 // Argument 2 is the library, argument 4 the mask or file name; later ones are ignored.
 constexpr Command COMMANDS[] = {
-    {"d", [](const CommandLine& args) { ListLibrary(args.Argument(2)); }},
-    {"a", [](const CommandLine& args) { AddFiles(args.Argument(2), args.Argument(4)); }},
-    {"x", [](const CommandLine& args) { ExtractFile(args.Argument(2), args.Argument(4)); }},
+    {"d", [](const CommandLine& args, std::int32_t pos) { ListLibrary(args.Argument(2), pos); }},
+    {"a",
+     [](const CommandLine& args, std::int32_t pos) {
+       AddFiles(args.Argument(2), pos, args.Argument(4));
+     }},
+    {"x",
+     [](const CommandLine& args, std::int32_t pos) {
+       ExtractFile(args.Argument(2), pos, args.Argument(4));
+     }},
 };
 }  // namespace
 
-void DispatchCommand(const CommandLine& args) {
+void DispatchCommand(const CommandLine& args, std::int32_t indexPos) {
   const Str255 first = args.Argument(1);
   for (const Command& command : COMMANDS)
-    if (first.View() == command.Letter) command.Run(args);
+    if (first.View() == command.Letter) command.Run(args, indexPos);
 }

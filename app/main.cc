@@ -1,14 +1,13 @@
-// Start-up: the platform conventions, the default index, the banner request, the usage
-// screen, the index argument, then at most one command.
+// Start-up: the platform layer, the banner request, the usage screen, the index
+// argument, then at most one command.
 #include "app/command_line.h"
 #include "app/dispatch.h"
 #include "app/index_argument.h"
 #include "app/usage.h"
 #include "library/format.h"
-#include "library/run_state.h"
 #include "platform/console.h"
-#include "platform/failure.h"
-#include "platform/interrupt.h"
+#include "platform/run_end.h"
+#include "platform/start.h"
 
 namespace {
 constexpr int USAGE_STATUS = 255;
@@ -16,9 +15,7 @@ constexpr std::string_view BANNER_REQUEST = "/(C)";
 }  // namespace
 
 int main(int argc, char** argv) {
-  InstallInterruptHandling();
-  InitConsole();
-  InitDefaultIndex();
+  StartPlatform();
 
   const CommandLine args = CommandLine::FromArgv(argc, argv);
   if (args.Argument(1).View() == BANNER_REQUEST) {
@@ -34,7 +31,6 @@ int main(int argc, char** argv) {
     WriteLine("invalid masterindex.");
     EndRun(0);
   }
-  IndexPos = *index;
-  DispatchCommand(args);
+  DispatchCommand(args, *index);
   EndRun(0);
 }

@@ -3,19 +3,18 @@
 // to a copy must store and record it where the index says, and no run may end in any
 // way but a status the tool documents. The sanitizers watch every read and write.
 //
-// The commands end a run with _exit. This target is linked with --wrap=_exit, so the
-// end of a run comes back here as an exception and the next input runs in the same
-// process, where libFuzzer sees its coverage. The shipped tool has no such path.
+// The commands end a run through the host's Exit. Here it throws, so the end of a run
+// comes back as an exception and the next input runs in the same process, where
+// libFuzzer sees its coverage; the run's ending has released its files by then. The
+// shipped tool has no such path.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -23,11 +22,10 @@
 #include "library/extract.h"
 #include "library/format.h"
 #include "library/list.h"
-#include "library/run_state.h"
-#include "platform/console.h"
-#include "platform/failure.h"
-#include "platform/file.h"
-#include "platform/host_calls.h"
+#include "platform/host.h"
+#include "platform/le_int.h"
+#include "platform/run_end.h"
+#include "platform/start.h"
 
 namespace {
 struct RunEnded {
@@ -42,7 +40,6 @@ constexpr std::size_t HEADER = 5;          // IndexPos (4 bytes) and the name's 
 constexpr int LIBRARY_FULL = 1;
 
 HostCalls real;
-std::set<int> openFiles;
 std::string scratch;
 int startDirectory = -1;  // where the fuzzer was started: its paths are relative to it
 
@@ -65,48 +62,27 @@ bool InsideScratch(std::string_view path) {
 
 // Standard input is always at its end and standard output goes nowhere; an extraction
 // may not leave the scratch directory, whatever name it was given.
-int GuardedOpen(const char* path, int flags, mode_t mode) {
-  if (!InsideScratch(path)) {
-    errno = EACCES;
-    return -1;
-  }
-  const int fd = real.Open(path, flags, mode);
-  if (fd >= 0) openFiles.insert(fd);
-  return fd;
+int GuardedOpen(const char* path, OpenMode mode, HostHandle* file) {
+  return InsideScratch(path) ? real.Open(path, mode, file) : 5;  // access denied
 }
-ssize_t QuietRead(int fd, void* buf, std::size_t count) {
-  return fd == STANDARD_INPUT ? 0 : real.Read(fd, buf, count);
+HostIo QuietRead(HostHandle file, void* buf, std::size_t count) {
+  if (file == real.Standard(StandardStream::Input)) return {0, 0};
+  return real.Read(file, buf, count);
 }
-ssize_t QuietWrite(int fd, const void* buf, std::size_t count) {
-  return fd == STANDARD_OUTPUT ? static_cast<ssize_t>(count) : real.Write(fd, buf, count);
+HostIo QuietWrite(HostHandle file, const void* buf, std::size_t count) {
+  if (file == real.Standard(StandardStream::Output)) return {count, 0};
+  return real.Write(file, buf, count);
 }
-int TrackedClose(int fd) {
-  openFiles.erase(fd);
-  return real.Close(fd);
-}
+void ExitByThrowing(int status) { throw RunEnded{status}; }
 
 // Runs a command as the tool's start-up would, to the status its run ends with.
 template <typename Command>
-int Run(std::int32_t indexPos, Command command) {
-  IndexPos = indexPos;
+int Run(Command command) {
   try {
     command();
     EndRun(0);
   } catch (const RunEnded& end) {
     return end.Status;
-  }
-}
-
-// What a failure stop leaves open is closed through the file layer, so that nothing it
-// holds for a handle reaches the next run.
-void CloseLeftovers() {
-  while (!openFiles.empty()) {
-    const int fd = *openFiles.begin();
-    try {
-      CloseFile(fd);
-    } catch (const RunEnded&) {
-    }
-    if (openFiles.erase(fd) != 0) real.Close(fd);
   }
 }
 
@@ -198,8 +174,6 @@ void CheckRecorded(std::int32_t indexPos) {
 }
 }  // namespace
 
-extern "C" [[noreturn]] void __wrap__exit(int status) { throw RunEnded{status}; }
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/zdrfuzz-XXXXXX";
@@ -215,14 +189,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   });
   // A page prompt must find the end of input at once, not wait on the fuzzer's own.
   const int devNull = ::open("/dev/null", O_RDWR);
-  Check(devNull >= 0 && dup2(devNull, STANDARD_INPUT) == STANDARD_INPUT);
+  Check(devNull >= 0 && dup2(devNull, STDIN_FILENO) == STDIN_FILENO);
   real = Host;
   Host.Open = GuardedOpen;
   Host.Read = QuietRead;
   Host.Write = QuietWrite;
-  Host.Close = TrackedClose;
-  InitConsole();
-  InitDefaultIndex();
+  Host.Exit = ExitByThrowing;
+  StartPlatform();
   return 0;
 }
 
@@ -239,19 +212,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(chdir(scratch.c_str()) == 0);
   EmptyScratch();
   PutFile(LIBRARY, image);
-  int status = Run(indexPos, [] { ListLibrary(Str255::From(LIBRARY)); });
-  CloseLeftovers();
+  int status = Run([&] { ListLibrary(Str255::From(LIBRARY), indexPos); });
   Check(IsDocumentedStatus(status) && WholeFile(LIBRARY) == image);
 
-  status = Run(indexPos, [&] { ExtractFile(Str255::From(LIBRARY), Str255::From(name)); });
-  CloseLeftovers();
+  status = Run([&] { ExtractFile(Str255::From(LIBRARY), indexPos, Str255::From(name)); });
   Check(IsDocumentedStatus(status) && WholeFile(LIBRARY) == image);
 
   EmptyScratch();
   PutFile(COPY, image);
   PutFile(SOURCE, SourceBytes());
-  status = Run(indexPos, [] { AddFiles(Str255::From(COPY), Str255::From(SOURCE)); });
-  CloseLeftovers();
+  status = Run([&] { AddFiles(Str255::From(COPY), indexPos, Str255::From(SOURCE)); });
   Check(IsDocumentedStatus(status) || status == LIBRARY_FULL);
   if (status == 0) CheckRecorded(indexPos);
   Check(fchdir(startDirectory) == 0);

@@ -7,20 +7,27 @@
 #include <cstdint>
 
 #include "library/format.h"
-#include "library/run_state.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
-#include "platform/failure.h"
 #include "platform/file.h"
+#include "platform/run_end.h"
 #include "platform/wildcard_search.h"
 
 namespace {
-// Report every kind of entry; only an attribute byte of exactly DIR_ATTR is skipped.
+// Report every kind of entry; only an attribute byte of exactly DIRECTORY_ATTR is skipped.
 constexpr std::uint8_t SEARCH_ATTR_MASK = 0x3F;
-constexpr std::uint8_t DIR_ATTR = 0x10;
 // A library that cannot take a file ends the run with this status, after its message.
 constexpr int LIBRARY_FULL_STATUS = 1;
 constexpr std::int64_t LARGEST_POSITION = INT32_MAX;
+
+// What one `a` run works with: the library's name and IndexPos, the one master index in
+// memory (loaded afresh for every file), and the copy buffer.
+struct AddRun {
+  Str255 Archive;
+  std::int32_t IndexPos = 0;
+  MasterIndex Index;
+  std::uint8_t CopyBuffer[COPY_BLOCK];
+};
 
 [[noreturn]] void RefuseLibraryFull() {
   WriteLine(" -library full");
@@ -38,12 +45,12 @@ bool MakesNewLibrary(int openError) {
 // Opens the library, making a new one with the default index at position 0 when it
 // cannot be opened.
 FileHandle OpenOrCreateLibrary(const Str255& archive) {
-  const OpenProbe probe = ProbeOpenFile(archive);
-  if (probe.Handle) return *probe.Handle;
-  if (!MakesNewLibrary(probe.Error)) FailureStop(probe.Error, {});
+  const OpenAttempt attempt = TryOpenFile(archive);
+  if (attempt.Handle != NO_FILE) return attempt.Handle;
+  if (!MakesNewLibrary(attempt.Error)) FailureStop(attempt.Error, {});
   WriteText(" [new file]");
   const FileHandle created = CreateFile(archive);
-  WriteWholeBlock(created, &DefaultIndex, MASTER_INDEX_SIZE);
+  WriteWholeBlock(created, &DefaultIndex(), MASTER_INDEX_SIZE);
   CloseFile(created);
   return OpenFile(archive);
 }
@@ -51,30 +58,34 @@ FileHandle OpenOrCreateLibrary(const Str255& archive) {
 // Loads the master index at IndexPos; where the file ends before a whole one, a default
 // one is written where the read stopped and its data starts right behind IndexPos + 2437.
 // A read error is a failure stop: writing a default index then would cover a real one.
-void LoadOrRecoverIndex(FileHandle library) {
-  SeekFile(library, static_cast<std::uint32_t>(IndexPos));
-  if (ReadBlock(library, &WorkingIndex, MASTER_INDEX_SIZE) == MASTER_INDEX_SIZE) return;
-  WriteWholeBlock(library, &DefaultIndex, MASTER_INDEX_SIZE);
-  WorkingIndex = DefaultIndex;
-  WorkingIndex.NextFree.Set(Add32(IndexPos, static_cast<std::int32_t>(MASTER_INDEX_SIZE)));
+void LoadOrRecoverIndex(FileHandle library, AddRun& run) {
+  SeekFile(library, static_cast<std::uint32_t>(run.IndexPos));
+  if (ReadBlock(library, &run.Index, MASTER_INDEX_SIZE) == MASTER_INDEX_SIZE) return;
+  WriteWholeBlock(library, &DefaultIndex(), MASTER_INDEX_SIZE);
+  run.Index = DefaultIndex();
+  run.Index.NextFree.Set(Add32(run.IndexPos, static_cast<std::int32_t>(MASTER_INDEX_SIZE)));
 }
 
 // Copies at most `size` bytes from the source to the library's position; returns the
 // bytes stored. A short write (a full disk) is failure stop 101, before anything
 // records the bytes.
-std::int32_t CopyIntoLibrary(FileHandle source, FileHandle library, std::int32_t size) {
+std::int32_t CopyIntoLibrary(FileHandle source, FileHandle library, std::int32_t size,
+                             AddRun& run) {
   std::int32_t copied = 0;
   while (copied < size) {
-    const std::uint32_t got = ReadBlock(source, CopyBuffer, NextBlockLength(size - copied));
+    const std::uint32_t got = ReadBlock(source, run.CopyBuffer, NextBlockLength(size - copied));
     if (got == 0) break;
-    WriteWholeBlock(library, CopyBuffer, got);
+    WriteWholeBlock(library, run.CopyBuffer, got);
     copied += static_cast<std::int32_t>(got);
   }
   return copied;
 }
-}  // namespace
 
-void AddFile(Str255 archive, Str255 fileName) {
+// One file's step: open the library, load its index, append the file at NextFree,
+// rewrite the index, close.
+void AddFile(AddRun& run, Str255 fileName) {
+  const Str255& archive = run.Archive;
+  MasterIndex& index = run.Index;
   fileName = UpperStr(fileName);
   WriteText("adding ");
   WriteText(fileName);
@@ -82,20 +93,20 @@ void AddFile(Str255 archive, Str255 fileName) {
   WriteText(archive);
 
   const FileHandle library = OpenOrCreateLibrary(archive);
-  LoadOrRecoverIndex(library);
-  if (WorkingIndex.FileCount.Get() >= MAX_ENTRIES) {
+  LoadOrRecoverIndex(library, run);
+  if (index.FileCount.Get() >= MAX_ENTRIES) {
     CloseFile(library);
     RefuseLibraryFull();
   }
 
-  const std::uint16_t n = static_cast<std::uint16_t>(WorkingIndex.FileCount.Get() + 1);
-  IndexEntry& row = WorkingIndex.Entry(n);
+  const std::uint16_t n = static_cast<std::uint16_t>(index.FileCount.Get() + 1);
+  IndexEntry& row = index.Entry(n);
   const EntryName entryName = SplitName(fileName);
   row.Name.Assign(entryName.Name.View());
   row.Ext.Assign(entryName.Ext.View());
-  const std::int32_t nextFree = WorkingIndex.NextFree.Get();
+  const std::int32_t nextFree = index.NextFree.Get();
   row.Offset.Set(nextFree);
-  SeekFile(library, static_cast<std::uint32_t>(Add32(IndexPos, nextFree)));
+  SeekFile(library, static_cast<std::uint32_t>(Add32(run.IndexPos, nextFree)));
 
   const FileHandle source = OpenFile(fileName);
   const std::int64_t size = FileSize(source);
@@ -104,29 +115,34 @@ void AddFile(Str255 archive, Str255 fileName) {
     CloseFile(library);
     RefuseLibraryFull();
   }
-  const std::int32_t stored = CopyIntoLibrary(source, library, static_cast<std::int32_t>(size));
+  const std::int32_t stored =
+      CopyIntoLibrary(source, library, static_cast<std::int32_t>(size), run);
   CloseFile(source);
 
   row.Size.Set(stored);
-  WorkingIndex.FileCount.Set(n);
-  WorkingIndex.NextFree.Set(nextFree + stored);
-  SeekFile(library, static_cast<std::uint32_t>(IndexPos));
-  WriteWholeBlock(library, &WorkingIndex, MASTER_INDEX_SIZE);
+  index.FileCount.Set(n);
+  index.NextFree.Set(nextFree + stored);
+  SeekFile(library, static_cast<std::uint32_t>(run.IndexPos));
+  WriteWholeBlock(library, &index, MASTER_INDEX_SIZE);
   CloseFile(library);
   WriteLine(" -OK");
 }
+}  // namespace
 
-void AddFiles(Str255 archive, Str255 mask) {
+void AddFiles(Str255 archive, std::int32_t indexPos, Str255 mask) {
   std::int32_t added = 0;
+  AddRun run;
+  run.Archive = archive;
+  run.IndexPos = indexPos;
   const Str255 libraryName = UpperStr(archive);
   WildcardSearch search;
   for (int status = search.FindFirst(mask, SEARCH_ATTR_MASK); status == 0;
        status = search.FindNext()) {
     const SearchEntry& entry = search.Entry();
-    if (entry.Attr == DIR_ATTR) continue;
+    if (entry.Attr == DIRECTORY_ATTR) continue;
     if (entry.Name == libraryName) continue;
     ++added;
-    AddFile(archive, entry.Name);
+    AddFile(run, entry.Name);
   }
   WriteLine();
   WriteNumber(added);

@@ -3,10 +3,10 @@
 #include "library/extract.h"
 
 #include "library/format.h"
-#include "library/run_state.h"
 #include "platform/console.h"
-#include "platform/failure.h"
+#include "platform/dos_error.h"
 #include "platform/file.h"
+#include "platform/run_end.h"
 
 namespace {
 bool Matches(const IndexEntry& entry, const EntryName& request) {
@@ -16,24 +16,26 @@ bool Matches(const IndexEntry& entry, const EntryName& request) {
 // Copies Size bytes from the library's position to a new file under `name`. A negative
 // Size, or data that ends before Size bytes came, is a short read (100): the entry
 // cannot be written whole, and waiting for more would never end.
-void CopyEntryOut(FileHandle library, const IndexEntry& entry, const Str255& name) {
-  SeekFile(library, static_cast<std::uint32_t>(Add32(IndexPos, entry.Offset.Get())));
+void CopyEntryOut(FileHandle library, std::int32_t indexPos, const IndexEntry& entry,
+                  const Str255& name) {
+  std::uint8_t copyBuffer[COPY_BLOCK];
+  SeekFile(library, static_cast<std::uint32_t>(Add32(indexPos, entry.Offset.Get())));
   std::int32_t remaining = entry.Size.Get();
   if (remaining < 0) FailureStop(SHORT_READ_ERROR, {});
   RefuseSameFile(name, library);
   const FileHandle output = CreateFile(name);
   do {
     const std::uint32_t block = NextBlockLength(remaining);
-    const std::uint32_t got = ReadBlock(library, CopyBuffer, block);
+    const std::uint32_t got = ReadBlock(library, copyBuffer, block);
     if (got == 0 && block > 0) FailureStop(SHORT_READ_ERROR, {});
-    WriteWholeBlock(output, CopyBuffer, got);
+    WriteWholeBlock(output, copyBuffer, got);
     remaining -= static_cast<std::int32_t>(got);
   } while (remaining != 0);
   CloseFile(output);
 }
 }  // namespace
 
-void ExtractFile(Str255 archive, Str255 fileName) {
+void ExtractFile(Str255 archive, std::int32_t indexPos, Str255 fileName) {
   const Str255 name = UpperStr(fileName);
   WriteText("extracting ");
   WriteText(name);
@@ -41,21 +43,22 @@ void ExtractFile(Str255 archive, Str255 fileName) {
   WriteText(archive);
   WriteLine("...");
 
+  MasterIndex index;
   const FileHandle library = OpenFile(archive);
-  SeekFile(library, static_cast<std::uint32_t>(IndexPos));
-  ReadWholeBlock(library, &WorkingIndex, MASTER_INDEX_SIZE);
+  SeekFile(library, static_cast<std::uint32_t>(indexPos));
+  ReadWholeBlock(library, &index, MASTER_INDEX_SIZE);
   const EntryName request = SplitName(name);
 
   bool found = false;
-  const std::uint16_t entries = EntriesInUse(WorkingIndex);
+  const std::uint16_t entries = EntriesInUse(index);
   for (std::uint16_t n = 1; n <= entries; ++n) {
-    const IndexEntry& entry = WorkingIndex.Entry(n);
+    const IndexEntry& entry = index.Entry(n);
     if (!Matches(entry, request)) continue;
     found = true;
     WriteText("found at #");
     WriteNumber(n);
     WriteLine(": writing into file...");
-    CopyEntryOut(library, entry, name);
+    CopyEntryOut(library, indexPos, entry, name);
   }
   CloseFile(library);
 

@@ -1,6 +1,8 @@
 // The `x` command: writes every entry that matches a name back out to a file.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/short_string.h"
 
-void ExtractFile(Str255 archive, Str255 fileName);
+void ExtractFile(Str255 archive, std::int32_t indexPos, Str255 fileName);

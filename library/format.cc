@@ -3,8 +3,7 @@
 
 #include <string_view>
 
-MasterIndex DefaultIndex;
-IndexEntry EmptyEntry;
+#include "platform/ascii_case.h"
 
 namespace {
 constexpr std::string_view DEFAULT_TITLE = "Varnolt Zandrel [ZDR] - Data File";
@@ -25,15 +24,20 @@ const ShortString<255>& DefaultBanner() {
   return banner;
 }
 
-void InitDefaultIndex() {
-  EmptyEntry = IndexEntry{};
-  DefaultIndex = MasterIndex{};
-  DefaultIndex.Banner = DefaultBanner();
-  DefaultIndex.Title.Assign(DEFAULT_TITLE);
-  DefaultIndex.FileCount.Set(0);
-  DefaultIndex.Spare.Set(0);
-  DefaultIndex.NextFree.Set(static_cast<std::int32_t>(MASTER_INDEX_SIZE));
-  for (IndexEntry& row : DefaultIndex.Entries) row = EmptyEntry;
+namespace {
+MasterIndex BuildDefaultIndex() {
+  MasterIndex index;  // every row, and Spare, all zero bytes
+  index.Banner = DefaultBanner();
+  index.Title.Assign(DEFAULT_TITLE);
+  index.FileCount.Set(0);
+  index.NextFree.Set(static_cast<std::int32_t>(MASTER_INDEX_SIZE));
+  return index;
+}
+}  // namespace
+
+const MasterIndex& DefaultIndex() {
+  static const MasterIndex index = BuildDefaultIndex();
+  return index;
 }
 
 std::uint16_t EntriesInUse(const MasterIndex& index) {
@@ -42,8 +46,7 @@ std::uint16_t EntriesInUse(const MasterIndex& index) {
 }
 
 Str255 UpperStr(Str255 s) {
-  for (std::size_t i = 0; i < s.Length(); ++i)
-    if (s.Chars[i] >= 'a' && s.Chars[i] <= 'z') s.Chars[i] = static_cast<char>(s.Chars[i] - 0x20);
+  for (std::size_t i = 0; i < s.Length(); ++i) s.Chars[i] = AsciiUpper(s.Chars[i]);
   return s;
 }
 

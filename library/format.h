@@ -68,10 +68,8 @@ static_assert(offsetof(MasterIndex, Title) == 256 && offsetof(MasterIndex, FileC
               offsetof(MasterIndex, Spare) == 329 && offsetof(MasterIndex, NextFree) == 333 &&
               offsetof(MasterIndex, Entries) == 337);
 
-// The master index of a new library, and its empty row; built once at start-up.
-extern MasterIndex DefaultIndex;
-extern IndexEntry EmptyEntry;
-void InitDefaultIndex();
+// The master index of a new library, built once on first use; its rows are all empty.
+const MasterIndex& DefaultIndex();
 
 // The text at the head of a new library, which start-up also shows for "/(C)".
 const ShortString<255>& DefaultBanner();

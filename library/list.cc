@@ -3,7 +3,6 @@
 #include "library/list.h"
 
 #include "library/format.h"
-#include "library/run_state.h"
 #include "platform/console.h"
 #include "platform/file.h"
 
@@ -15,26 +14,26 @@ constexpr int SCREEN_LINES = 24;
 constexpr int NUMBER_COLUMNS = 10;
 constexpr std::size_t NAME_COLUMNS = 10;
 
-void LoadIndex(const Str255& archive) {
+void LoadIndex(const Str255& archive, std::int32_t indexPos, MasterIndex& index) {
   const FileHandle library = OpenFile(archive);
-  SeekFile(library, static_cast<std::uint32_t>(IndexPos));
-  ReadWholeBlock(library, &WorkingIndex, MASTER_INDEX_SIZE);
+  SeekFile(library, static_cast<std::uint32_t>(indexPos));
+  ReadWholeBlock(library, &index, MASTER_INDEX_SIZE);
   CloseFile(library);
 }
 
-void PrintHead() {
+void PrintHead(const MasterIndex& index, std::int32_t indexPos) {
   WriteLine();
   WriteText("   Title: ");
-  WriteLine(WorkingIndex.Title.View());
+  WriteLine(index.Title.View());
   WriteText("NextFree: ");
-  WriteNumber(WorkingIndex.NextFree.Get());
+  WriteNumber(index.NextFree.Get());
   WriteLine();
   WriteText("Assuming an ");
   WriteNumber(MAX_ENTRIES);
   WriteLine(" record index table.");
   WriteLine();
   WriteText("Index table        ");
-  WriteNumber(IndexPos, NUMBER_COLUMNS);
+  WriteNumber(indexPos, NUMBER_COLUMNS);
   WriteText("   ");
   WriteNumber(MASTER_INDEX_SIZE, NUMBER_COLUMNS);
   WriteLine();
@@ -58,20 +57,21 @@ void WaitForEnter() {
 }
 }  // namespace
 
-void ListLibrary(Str255 archive) {
+void ListLibrary(Str255 archive, std::int32_t indexPos) {
   int linesOnScreen = HEAD_LINES;
-  LoadIndex(archive);
-  PrintHead();
-  const std::uint16_t entries = EntriesInUse(WorkingIndex);
+  MasterIndex index;
+  LoadIndex(archive, indexPos, index);
+  PrintHead(index, indexPos);
+  const std::uint16_t entries = EntriesInUse(index);
   for (std::uint16_t n = 1; n <= entries; ++n) {
     ++linesOnScreen;
-    PrintEntry(WorkingIndex.Entry(n));
+    PrintEntry(index.Entry(n));
     if (linesOnScreen == SCREEN_LINES) {
       WaitForEnter();
       linesOnScreen = 0;
     }
   }
   WriteLine();
-  WriteNumber(WorkingIndex.FileCount.Get());
+  WriteNumber(index.FileCount.Get());
   WriteLine(" file(s) in ZDRfile.");
 }

@@ -1,6 +1,8 @@
 // The `d` command: prints a library's master index page by page.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/short_string.h"
 
-void ListLibrary(Str255 archive);
+void ListLibrary(Str255 archive, std::int32_t indexPos);

@@ -2,26 +2,23 @@
 // 128 bytes go out when full and when the run ends.
 #include "platform/console.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "platform/dos_error.h"
-#include "platform/failure.h"
-#include "platform/host_calls.h"
+#include "platform/host.h"
 #include "platform/interrupt.h"
+#include "platform/run_end.h"
+#include "platform/write_all.h"
 
 namespace {
 constexpr std::size_t CONSOLE_BUFFER = 128;
-constexpr int STDIN = 0;
-constexpr int STDOUT = 1;
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 constexpr char END_OF_TEXT = 0x1A;  // DOS end-of-file mark: a line read stops before it
 
 char outBuffer[CONSOLE_BUFFER];
 std::size_t outHeld = 0;
+std::size_t outWritten = 0;  // of the held bytes, those already passed on
 bool outIsTerminal = false;
 
 char inBuffer[CONSOLE_BUFFER];
@@ -31,24 +28,21 @@ bool inIsTerminal = false;
 bool inAtEnd = false;
 bool skipLfAfterCr = false;
 
-// Writes the held bytes; returns 0, or the DOS error number of the failure.
-int WriteOutHeld() {
-  std::size_t done = 0;
-  int code = 0;
-  while (done < outHeld) {
-    const ssize_t n = Host.Write(STDOUT, outBuffer + done, outHeld - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      CheckInterrupt();
-    } else {
-      code = (n == 0 || IsShortWriteErrno(errno)) ? SHORT_WRITE_ERROR
-                                                  : DosErrorFromErrno(errno, HostOp::Write);
-      break;
-    }
-  }
+HostHandle Output() { return Host.Standard(StandardStream::Output); }
+HostHandle Input() { return Host.Standard(StandardStream::Input); }
+
+// Writes the held bytes; returns 0, or the DOS error number of the failure. Progress is
+// kept in outWritten, so an ending that comes in the middle (Ctrl-C while a write was
+// broken off) writes only the rest.
+int WriteOutHeld(void (*onInterrupt)()) {
+  const int result = WriteAll(Output(), outBuffer, outHeld, outWritten, onInterrupt);
   outHeld = 0;
-  return code;
+  outWritten = 0;
+  return result == HOST_DISK_FULL ? SHORT_WRITE_ERROR : result;
+}
+
+int ConsoleWriteOut(WriteOutMode mode) {
+  return WriteOutHeld(mode == WriteOutMode::Checked ? CheckInterrupt : nullptr);
 }
 
 void Append(std::string_view text, CallSite site) {
@@ -71,28 +65,26 @@ bool FillInput(CallSite site) {
   if (inPos < inHeld) return true;
   if (inAtEnd) return false;
   for (;;) {
-    WaitReadable(STDIN);
-    const ssize_t n = Host.Read(STDIN, inBuffer, CONSOLE_BUFFER);
-    if (n > 0) {
-      inPos = 0;
-      inHeld = static_cast<std::size_t>(n);
-      return true;
-    }
-    if (n == 0) {
+    WaitReadable(Input());
+    const HostIo io = Host.Read(Input(), inBuffer, CONSOLE_BUFFER);
+    if (io.Error == HOST_INTERRUPTED) continue;
+    if (io.Error != 0) FailureStop(io.Error, site);
+    if (io.Done == 0) {
       inAtEnd = true;
       return false;
     }
-    if (errno == EINTR || errno == EAGAIN) continue;
-    FailureStop(DosErrorFromErrno(errno, HostOp::Read), site);
+    inPos = 0;
+    inHeld = io.Done;
+    return true;
   }
 }
 }  // namespace
 
 void InitConsole() {
-  outIsTerminal = isatty(STDOUT) == 1;
-  inIsTerminal = isatty(STDIN) == 1;
+  outIsTerminal = Host.IsTerminal(Output());
+  inIsTerminal = Host.IsTerminal(Input());
+  RegisterConsoleWriteOut(ConsoleWriteOut);
 }
-
 void WriteText(std::string_view text, CallSite site) {
   CheckInterrupt();
   Append(text, site);
@@ -141,8 +133,5 @@ void ReadLine(CallSite site) {
 }
 
 void FlushConsole(CallSite site) {
-  const int code = WriteOutHeld();
-  if (code != 0) FailureStop(code, site);
+  if (const int code = WriteOutHeld(CheckInterrupt)) FailureStop(code, site);
 }
-
-void FlushConsoleQuietly() { WriteOutHeld(); }

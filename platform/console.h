@@ -9,7 +9,8 @@
 #include "platform/call_site.h"
 #include "platform/short_string.h"
 
-// Finds out whether standard output and input are terminals. Writes nothing.
+// Finds out whether standard output and input are terminals and registers the console's
+// write-out with the run's ending. Writes nothing.
 void InitConsole();
 
 // Text without a line end. At a terminal it is on the screen when the call returns.
@@ -30,7 +31,3 @@ void ReadLine(CallSite site = {});
 
 // Writes out what the buffer holds (checked).
 void FlushConsole(CallSite site = {});
-
-// Writes out what the buffer holds, for the failure stop and Ctrl-C; a failure here is
-// not reported, since the run is ending with an earlier one.
-void FlushConsoleQuietly();

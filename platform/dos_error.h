@@ -1,17 +1,20 @@
-// DOS error numbers for host errors: the one place where errno becomes what a DOS
-// program would have been told.
+// The DOS error numbers the tool reports, in one place: the failure stop ends a run with
+// one of them, and every host maps its own errors onto them.
 #pragma once
 
-enum class HostOp { Read, Write, Other };
-
-// DOS error numbers the tool itself tells apart.
 inline constexpr int FILE_NOT_FOUND = 2;
 inline constexpr int PATH_NOT_FOUND = 3;
+inline constexpr int TOO_MANY_OPEN_FILES = 4;
 inline constexpr int ACCESS_DENIED = 5;
-
-// DOS error number for a failed host call of the given kind.
-int DosErrorFromErrno(int err, HostOp op);
-
-// Errors that DOS reports as a write that took fewer bytes than asked (a full disk),
-// not as a failure of its own.
-bool IsShortWriteErrno(int err);
+inline constexpr int INVALID_HANDLE = 6;
+inline constexpr int NO_MORE_FILES = 18;  // the end of a directory search, no failure
+// Not the operating system's: a file that ends too early, and a device that took fewer
+// bytes than a whole block (a full disk).
+inline constexpr int SHORT_READ_ERROR = 100;
+inline constexpr int SHORT_WRITE_ERROR = 101;
+// The DOS critical errors, 150 + the device's error code.
+inline constexpr int WRITE_PROTECTED = 150;
+inline constexpr int DRIVE_NOT_READY = 152;
+inline constexpr int WRITE_FAULT = 160;
+inline constexpr int READ_FAULT = 161;
+inline constexpr int GENERAL_FAILURE = 162;

@@ -1,28 +1,23 @@
-// The checked file operations over the host calls. Each open file gets a buffer that
-// serves the program's small blocks as read-ahead or write-behind, so the host sees few
-// large transfers while every DOS-level operation keeps its effect; the standard handles
-// pass straight through. Transfers are retried until the count is met, the file ends, or
-// (writing) the disk is full.
+// The checked file operations over the host seam. Each open file gets a DOS handle of
+// the tool's own and, while one is free, a buffer that serves the program's small blocks
+// as read-ahead or write-behind, so the host sees few large transfers while every
+// DOS-level operation keeps its effect; the standard handles pass straight through.
+// Inside this file every step returns what it did and a DOS error number; only the
+// public checked operations turn an error into the failure stop.
 #include "platform/file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/dos_error.h"
-#include "platform/failure.h"
-#include "platform/host_calls.h"
 #include "platform/host_names.h"
 #include "platform/interrupt.h"
+#include "platform/run_end.h"
+#include "platform/write_all.h"
 
 namespace {
-constexpr mode_t NEW_FILE_MODE = 0666;  // normal attributes: what the umask allows
-
 // Write-behind in blocks of 256 KiB: the host's page cache takes whole aligned blocks of
 // this size markedly faster than 64 KiB ones. Read-ahead gains little beyond 64 KiB, and
 // a reading file touching only that much of its buffer keeps peak memory under 2 MiB.
@@ -34,67 +29,182 @@ static_assert(READ_AHEAD_SIZE <= FILE_BUFFER_SIZE);
 // The first read after an open or a seek fetches only up to this boundary: a lone read of
 // the master index needs no more, and a copy that goes on reads whole blocks from there.
 constexpr std::uint32_t FIRST_READ_BOUNDARY = 4096;
-// The library and one source or output file are open at a time; a file beyond the
-// table is passed straight through.
+// The library and one source or output file are open at a time; a file opened beyond
+// them is passed straight through.
 constexpr int BUFFERED_FILES = 2;
+// DOS numbers handles 0 to 4 for its standard devices and gives a program 20 in all.
+constexpr FileHandle FIRST_FILE_HANDLE = 5;
+constexpr int FILE_SLOTS = 15;
 
 enum class BufferUse { Nothing, ReadAhead, WriteBehind };
 
-// One open file and its buffer. The host position and the DOS position differ by what
-// the buffer holds:
+// A file's buffer. The host position and the DOS position differ by what it holds:
 // - Nothing: both are the same.
 // - ReadAhead: the bytes up to Data[End] are the file's bytes that end at the host
 //   position; the DOS position is at Data[Next].
 // - WriteBehind: Data[Next, End) are still to be written at the host position; the DOS
-//   position is that of Data[End].
+//   position is that of Data[End]. Next moves on with every host write, so a write-out
+//   cut off by the run's ending goes on from there.
 // A buffer starts filling at the host position's offset within its block (READ_AHEAD_SIZE
 // or FILE_BUFFER_SIZE), so after the first one every host transfer is a whole aligned
 // block. The tracked host position serves only that alignment; where the bytes go is the
 // host's own position.
-struct OpenFileEntry {
-  FileHandle File = -1;  // -1: a free entry
-  bool Shared = false;   // another open handle leads to the same file: no buffering
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  off_t HostPosition = 0;
+struct FileBuffer {
+  bool InUse = false;
+  std::int64_t HostPosition = 0;
   bool Streaming = false;  // read on since the last open or seek: fill whole blocks
   BufferUse Use = BufferUse::Nothing;
-  std::uint32_t Next = 0;
-  std::uint32_t End = 0;
+  std::size_t Next = 0;
+  std::size_t End = 0;
   std::uint8_t Data[FILE_BUFFER_SIZE];
 };
 
-OpenFileEntry openFiles[BUFFERED_FILES];
+struct OpenFileSlot {
+  bool InUse = false;
+  HostHandle Host = NO_HOST_HANDLE;
+  bool Identified = false;  // the host told which file this is
+  FileIdentity Identity;
+  FileBuffer* Buffer = nullptr;  // none: transfers pass straight through
+};
+
+// What a step moved, and the DOS error number that stopped it (0: none).
+struct Moved {
+  std::uint32_t Done = 0;
+  int Error = 0;
+};
+
+OpenFileSlot slots[FILE_SLOTS];
+FileBuffer buffers[BUFFERED_FILES];
 
 bool IsStandardHandle(FileHandle file) { return file == STANDARD_INPUT || file == STANDARD_OUTPUT; }
 
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+OpenFileSlot* SlotOf(FileHandle file) {
+  const int index = file - FIRST_FILE_HANDLE;
+  if (index < 0 || index >= FILE_SLOTS || !slots[index].InUse) return nullptr;
+  return &slots[index];
 }
 
-// DOS tells a missing file (2) from a missing directory on its path (3).
-int OpenErrorCode(int err, const std::string& path) {
-  if (err != ENOENT) return DosErrorFromErrno(err, HostOp::Other);
-  struct stat st;
-  const std::string dir = DirectoryOf(path);
-  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? FILE_NOT_FOUND : PATH_NOT_FOUND;
+HostHandle HostOf(FileHandle file) {
+  if (file == STANDARD_INPUT) return Host.Standard(StandardStream::Input);
+  if (file == STANDARD_OUTPUT) return Host.Standard(StandardStream::Output);
+  const OpenFileSlot* slot = SlotOf(file);
+  return slot ? slot->Host : NO_HOST_HANDLE;
 }
 
-// Opens the host file; returns the handle, or -1 with `code` set.
-FileHandle HostOpen(const Str255& name, int flags, int& code) {
-  const std::string path = HostPath(name.View());
-  for (;;) {
-    const int fd = Host.Open(path.c_str(), flags | O_NOCTTY, NEW_FILE_MODE);
-    if (fd >= 0) return fd;
-    if (errno == EINTR) {
-      CheckInterrupt();
+void EmptyBuffer(FileBuffer& buffer) {
+  buffer.Use = BufferUse::Nothing;
+  buffer.Next = 0;
+  buffer.End = 0;
+}
+
+// Starts a read-ahead or write-behind at the host position (the buffer being empty).
+void StartBuffer(FileBuffer& buffer, BufferUse use) {
+  buffer.Use = use;
+  const std::uint32_t block = use == BufferUse::ReadAhead ? READ_AHEAD_SIZE : FILE_BUFFER_SIZE;
+  buffer.Next = static_cast<std::size_t>(buffer.HostPosition & (block - 1));
+  buffer.End = buffer.Next;
+}
+
+// Writes out the pending bytes. Returns 0, or the DOS error number of a write-out that
+// could not place every byte; the bytes left are dropped then, as the run ends.
+int WriteOutPending(const OpenFileSlot& slot, void (*onInterrupt)()) {
+  FileBuffer& buffer = *slot.Buffer;
+  if (buffer.Use != BufferUse::WriteBehind) return 0;
+  const std::size_t from = buffer.Next;
+  const int result = WriteAll(slot.Host, buffer.Data, buffer.End, buffer.Next, onInterrupt);
+  buffer.HostPosition += static_cast<std::int64_t>(buffer.Next - from);
+  EmptyBuffer(buffer);
+  return result == HOST_DISK_FULL ? SHORT_WRITE_ERROR : result;
+}
+
+// Brings the host position back to the DOS position and empties the buffer.
+int SettleBuffer(const OpenFileSlot& slot) {
+  FileBuffer& buffer = *slot.Buffer;
+  if (buffer.Use == BufferUse::WriteBehind) return WriteOutPending(slot, CheckInterrupt);
+  if (buffer.Use != BufferUse::ReadAhead) return 0;
+  const auto ahead = static_cast<std::int64_t>(buffer.End - buffer.Next);
+  EmptyBuffer(buffer);
+  if (ahead == 0) return 0;
+  return Host.Seek(slot.Host, -ahead, SeekFrom::Current, &buffer.HostPosition);
+}
+
+void ReleaseBuffer(OpenFileSlot& slot) {
+  if (!slot.Buffer) return;
+  EmptyBuffer(*slot.Buffer);
+  slot.Buffer->InUse = false;
+  slot.Buffer = nullptr;
+}
+
+FileBuffer* FreeBuffer() {
+  for (FileBuffer& buffer : buffers)
+    if (!buffer.InUse) return &buffer;
+  return nullptr;
+}
+
+// Two handles on one file would each see the other's bytes late through their buffers,
+// so every handle on a file opened twice goes unbuffered. A file whose identity the host
+// cannot tell goes unbuffered too; DOS itself buffers nothing, so both are safe.
+int GiveBuffer(OpenFileSlot& slot) {
+  for (OpenFileSlot& other : slots) {
+    if (&other == &slot || !other.InUse || !other.Identified || !slot.Identified ||
+        !(other.Identity == slot.Identity))
       continue;
+    if (other.Buffer) {
+      if (const int error = SettleBuffer(other)) return error;
+      ReleaseBuffer(other);
     }
-    code = OpenErrorCode(errno, path);
-    return -1;
+    return 0;
   }
+  if (!slot.Identified) return 0;
+  slot.Buffer = FreeBuffer();
+  if (!slot.Buffer) return 0;
+  slot.Buffer->InUse = true;
+  slot.Buffer->HostPosition = 0;  // a file is opened at its start
+  slot.Buffer->Streaming = false;
+  EmptyBuffer(*slot.Buffer);
+  return 0;
+}
+
+// Gives a newly opened host file a DOS handle; more files than DOS would hold is 4.
+int TrackOpenedFile(HostHandle host, FileHandle& file) {
+  for (int i = 0; i < FILE_SLOTS; ++i) {
+    OpenFileSlot& slot = slots[i];
+    if (slot.InUse) continue;
+    slot = {};
+    slot.InUse = true;
+    slot.Host = host;
+    slot.Identified = Host.Identify(host, &slot.Identity) == 0;
+    if (const int error = GiveBuffer(slot)) {
+      slot = {};
+      return error;
+    }
+    file = FIRST_FILE_HANDLE + i;
+    return 0;
+  }
+  return TOO_MANY_OPEN_FILES;
+}
+
+int OpenHostFile(const Str255& name, OpenMode mode, FileHandle& file) {
+  CheckInterrupt();
+  const HostPathResult path = HostPath(name.View());
+  if (path.Error) return path.Error;
+  HostHandle host = NO_HOST_HANDLE;
+  for (;;) {
+    const int error = Host.Open(path.Path.c_str(), mode, &host);
+    if (error == 0) break;
+    if (error != HOST_INTERRUPTED) return error;
+    CheckInterrupt();
+  }
+  const int error = TrackOpenedFile(host, file);
+  if (error) Host.Close(host);
+  return error;
+}
+
+FileHandle OpenOrStop(const Str255& name, OpenMode mode, FileHandle standard, CallSite site) {
+  if (name.Length() == 0) return standard;
+  FileHandle file = NO_FILE;
+  if (const int error = OpenHostFile(name, mode, file)) FailureStop(error, site);
+  return file;
 }
 
 // Data written through the standard output handle must follow the console text
@@ -104,285 +214,225 @@ void BeforeTransfer(FileHandle file, CallSite site) {
   if (file == STANDARD_OUTPUT) FlushConsole(site);
 }
 
-// The entry of an open file, buffered or shared; null for the standard handles and for
-// files beyond the table.
-OpenFileEntry* EntryOf(FileHandle file) {
-  for (OpenFileEntry& entry : openFiles)
-    if (entry.File == file) return &entry;
-  return nullptr;
-}
-
-// The entry of an open file whose transfers go through its buffer.
-OpenFileEntry* BufferOf(FileHandle file) {
-  OpenFileEntry* entry = EntryOf(file);
-  return entry && !entry->Shared ? entry : nullptr;
-}
-
-void EmptyBuffer(OpenFileEntry& entry) {
-  entry.Use = BufferUse::Nothing;
-  entry.Next = 0;
-  entry.End = 0;
-}
-
-// Starts a read-ahead or write-behind at the host position (the buffer being empty).
-void StartBuffer(OpenFileEntry& entry, BufferUse use) {
-  entry.Use = use;
-  const std::uint32_t block = use == BufferUse::ReadAhead ? READ_AHEAD_SIZE : FILE_BUFFER_SIZE;
-  entry.Next = static_cast<std::uint32_t>(entry.HostPosition & (block - 1));
-  entry.End = entry.Next;
-}
-
-// Writes out the pending bytes, keeping the entry right after every host write (a Ctrl-C
-// seen meanwhile writes out the rest). Returns 0, or the DOS error number of a write-out
-// that could not place every byte; the bytes left are dropped then, as the run ends.
-int WriteOutPending(OpenFileEntry& entry, bool checkInterrupt) {
-  int code = 0;
-  while (entry.Use == BufferUse::WriteBehind && entry.Next < entry.End) {
-    const ssize_t n = Host.Write(entry.File, entry.Data + entry.Next, entry.End - entry.Next);
-    if (n > 0) {
-      entry.Next += static_cast<std::uint32_t>(n);
-      entry.HostPosition += n;
-    } else if (n < 0 && errno == EINTR) {
-      if (checkInterrupt) CheckInterrupt();
-    } else {
-      code = (n == 0 || IsShortWriteErrno(errno)) ? SHORT_WRITE_ERROR
-                                                  : DosErrorFromErrno(errno, HostOp::Write);
-      break;
-    }
-  }
-  if (entry.Use == BufferUse::WriteBehind) EmptyBuffer(entry);
-  return code;
-}
-
-// A write-out that cannot place all its bytes (a full disk) is failure stop 101 here,
-// before anything that follows can record the bytes as stored.
-void WriteOutOrStop(OpenFileEntry& entry, CallSite site) {
-  if (const int code = WriteOutPending(entry, true); code != 0) FailureStop(code, site);
-}
-
-// Brings the host position back to the DOS position and empties the buffer.
-void SettleBuffer(OpenFileEntry& entry, CallSite site) {
-  if (entry.Use == BufferUse::WriteBehind) WriteOutOrStop(entry, site);
-  if (entry.Use != BufferUse::ReadAhead) return;
-  const off_t ahead = static_cast<off_t>(entry.End - entry.Next);
-  EmptyBuffer(entry);
-  if (ahead == 0) return;
-  const off_t back = Host.Seek(entry.File, -ahead, SEEK_CUR);
-  if (back < 0) FailureStop(DosErrorFromErrno(errno, HostOp::Other), site);
-  entry.HostPosition = back;
-}
-
-bool SameFile(const struct stat& st, dev_t device, ino_t inode) {
-  return st.st_dev == device && st.st_ino == inode;
-}
-
-// Gives a newly opened file an entry. Two handles on one file would each see the other's
-// bytes late through their buffers, so such files go unbuffered, as do files whose
-// identity cannot be told and a host file that took a standard handle's number.
-void TrackOpenedFile(FileHandle file, CallSite site) {
-  struct stat st;
-  if (IsStandardHandle(file) || Host.Fstat(file, &st) != 0) return;
-  bool shared = false;
-  for (OpenFileEntry& other : openFiles) {
-    if (other.File < 0 || !SameFile(st, other.Device, other.Inode)) continue;
-    shared = true;
-    if (!other.Shared) SettleBuffer(other, site);
-    other.Shared = true;
-  }
-  OpenFileEntry* entry = EntryOf(-1);
-  if (!entry) return;
-  entry->File = file;
-  entry->Shared = shared;
-  entry->Device = st.st_dev;
-  entry->Inode = st.st_ino;
-  entry->HostPosition = 0;  // a file is opened at its start
-  entry->Streaming = false;
-  EmptyBuffer(*entry);
-}
-
-// One host read into `buffer`: the bytes delivered, 0 at the end of the file, or -1 with
-// `code` set.
-ssize_t HostReadOnce(FileHandle file, void* buffer, std::uint32_t count, int& code) {
+// One host read: the bytes delivered (0 at the end of the file), a signal retried.
+Moved ReadOnce(HostHandle host, void* buffer, std::size_t count) {
   for (;;) {
-    const ssize_t n = Host.Read(file, buffer, count);
-    if (n >= 0) return n;
-    if (errno != EINTR) {
-      code = DosErrorFromErrno(errno, HostOp::Read);
-      return -1;
-    }
+    const HostIo io = Host.Read(host, buffer, count);
+    if (io.Error == 0) return {static_cast<std::uint32_t>(io.Done), 0};
+    if (io.Error != HOST_INTERRUPTED) return {0, io.Error};
     CheckInterrupt();
   }
 }
 
-// Reads until `count` or the end of the file; on an error returns what came before it,
-// with `code` set.
-std::uint32_t ReadUpTo(FileHandle file, void* buffer, std::uint32_t count, int& code) {
-  std::uint32_t done = 0;
-  code = 0;
-  while (done < count) {
-    const ssize_t n = HostReadOnce(file, static_cast<char*>(buffer) + done, count - done, code);
-    if (n <= 0) break;
-    done += static_cast<std::uint32_t>(n);
+// Reads until `count` or the end of the file.
+Moved ReadDirect(HostHandle host, void* buffer, std::uint32_t count) {
+  Moved moved;
+  while (moved.Done < count) {
+    const Moved once = ReadOnce(host, static_cast<char*>(buffer) + moved.Done, count - moved.Done);
+    if (once.Error) return {moved.Done, once.Error};
+    if (once.Done == 0) break;
+    moved.Done += once.Done;
   }
-  return done;
+  return moved;
 }
 
 // How much a read-ahead that starts at Data[Next] asks for, the caller wanting `wanted`.
-std::uint32_t FillSize(const OpenFileEntry& entry, std::uint32_t wanted) {
-  const std::uint32_t room = READ_AHEAD_SIZE - entry.Next;
-  if (entry.Streaming || wanted >= room) return room;
-  const std::uint32_t boundary = FIRST_READ_BOUNDARY - 1;
-  const std::uint32_t end = (entry.Next + wanted + boundary) & ~boundary;
-  return std::min(room, end - entry.Next);
+std::size_t FillSize(const FileBuffer& buffer, std::uint32_t wanted) {
+  const std::size_t room = READ_AHEAD_SIZE - buffer.Next;
+  if (buffer.Streaming || wanted >= room) return room;
+  const std::size_t boundary = FIRST_READ_BOUNDARY - 1;
+  const std::size_t end = (buffer.Next + wanted + boundary) & ~boundary;
+  return std::min(room, end - buffer.Next);
 }
 
 // The same through the read-ahead: pending writes go out first, so the read sees them.
-std::uint32_t ReadBuffered(OpenFileEntry& entry, void* buffer, std::uint32_t count, int& code,
-                           CallSite site) {
-  if (entry.Use == BufferUse::WriteBehind) WriteOutOrStop(entry, site);
-  std::uint32_t done = 0;
-  code = 0;
-  while (done < count) {
-    if (entry.Use == BufferUse::ReadAhead && entry.Next < entry.End) {
-      const std::uint32_t part = std::min(count - done, entry.End - entry.Next);
-      std::memcpy(static_cast<char*>(buffer) + done, entry.Data + entry.Next, part);
-      entry.Next += part;
-      done += part;
+Moved ReadBuffered(const OpenFileSlot& slot, void* out, std::uint32_t count) {
+  FileBuffer& buffer = *slot.Buffer;
+  if (buffer.Use == BufferUse::WriteBehind)
+    if (const int error = WriteOutPending(slot, CheckInterrupt)) return {0, error};
+  Moved moved;
+  while (moved.Done < count) {
+    if (buffer.Use == BufferUse::ReadAhead && buffer.Next < buffer.End) {
+      const auto part =
+          static_cast<std::uint32_t>(std::min<std::size_t>(count - moved.Done, buffer.End - buffer.Next));
+      std::memcpy(static_cast<char*>(out) + moved.Done, buffer.Data + buffer.Next, part);
+      buffer.Next += part;
+      moved.Done += part;
       continue;
     }
-    StartBuffer(entry, BufferUse::ReadAhead);  // all delivered: at the DOS position again
-    const ssize_t n =
-        HostReadOnce(entry.File, entry.Data + entry.Next, FillSize(entry, count - done), code);
-    entry.Streaming = true;
-    if (n <= 0) {
-      EmptyBuffer(entry);
-      break;
+    StartBuffer(buffer, BufferUse::ReadAhead);  // all delivered: at the DOS position again
+    const Moved once =
+        ReadOnce(slot.Host, buffer.Data + buffer.Next, FillSize(buffer, count - moved.Done));
+    buffer.Streaming = true;
+    if (once.Error || once.Done == 0) {
+      EmptyBuffer(buffer);
+      return {moved.Done, once.Error};
     }
-    entry.HostPosition += n;
-    entry.End += static_cast<std::uint32_t>(n);
+    buffer.HostPosition += once.Done;
+    buffer.End += once.Done;
   }
-  return done;
+  return moved;
 }
 
-std::uint32_t ReadAny(FileHandle file, void* buffer, std::uint32_t count, int& code,
-                      CallSite site) {
-  if (OpenFileEntry* entry = BufferOf(file)) return ReadBuffered(*entry, buffer, count, code, site);
-  return ReadUpTo(file, buffer, count, code);
+Moved ReadAny(FileHandle file, void* buffer, std::uint32_t count) {
+  const OpenFileSlot* slot = SlotOf(file);
+  if (slot && slot->Buffer) return ReadBuffered(*slot, buffer, count);
+  const HostHandle host = HostOf(file);
+  if (host == NO_HOST_HANDLE) return {0, INVALID_HANDLE};
+  return ReadDirect(host, buffer, count);
 }
 
-// Writes straight to the host: the bytes taken, fewer on a full disk.
-std::uint32_t WriteDirect(FileHandle file, const void* buffer, std::uint32_t count, CallSite site) {
-  std::uint32_t done = 0;
-  while (done < count) {
-    const ssize_t n = Host.Write(file, static_cast<const char*>(buffer) + done, count - done);
-    if (n > 0) {
-      done += static_cast<std::uint32_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      CheckInterrupt();
-    } else if (n == 0 || IsShortWriteErrno(errno)) {
-      break;  // a full disk: DOS reports the bytes it took
-    } else {
-      FailureStop(DosErrorFromErrno(errno, HostOp::Write), site);
-    }
-  }
-  return done;
+// Writes straight to the host: the bytes taken, fewer on a full disk (DOS reports the
+// bytes it took, no error).
+Moved WriteDirect(HostHandle host, const void* buffer, std::uint32_t count) {
+  std::size_t done = 0;
+  const int result = WriteAll(host, buffer, count, done, CheckInterrupt);
+  return {static_cast<std::uint32_t>(done), result == HOST_DISK_FULL ? 0 : result};
 }
 
 // Lands the bytes in the write-behind, writing it out whenever it fills. Every byte is
-// taken: a write-out that falls short has ended the run with 101.
-std::uint32_t WriteBuffered(OpenFileEntry& entry, const void* buffer, std::uint32_t count,
-                            CallSite site) {
-  if (entry.Use == BufferUse::ReadAhead) SettleBuffer(entry, site);
-  if (entry.Use == BufferUse::Nothing) StartBuffer(entry, BufferUse::WriteBehind);
-  std::uint32_t done = 0;
-  while (done < count) {
-    const std::uint32_t part = std::min(count - done, FILE_BUFFER_SIZE - entry.End);
-    std::memcpy(entry.Data + entry.End, static_cast<const char*>(buffer) + done, part);
-    entry.End += part;
-    done += part;
-    if (entry.End == FILE_BUFFER_SIZE) {
-      WriteOutOrStop(entry, site);
-      StartBuffer(entry, BufferUse::WriteBehind);
+// taken: a write-out that falls short is the error 101 of this write.
+Moved WriteBuffered(const OpenFileSlot& slot, const void* data, std::uint32_t count) {
+  FileBuffer& buffer = *slot.Buffer;
+  if (buffer.Use == BufferUse::ReadAhead)
+    if (const int error = SettleBuffer(slot)) return {0, error};
+  if (buffer.Use == BufferUse::Nothing) StartBuffer(buffer, BufferUse::WriteBehind);
+  Moved moved;
+  while (moved.Done < count) {
+    const auto part = static_cast<std::uint32_t>(
+        std::min<std::size_t>(count - moved.Done, FILE_BUFFER_SIZE - buffer.End));
+    std::memcpy(buffer.Data + buffer.End, static_cast<const char*>(data) + moved.Done, part);
+    buffer.End += part;
+    moved.Done += part;
+    if (buffer.End == FILE_BUFFER_SIZE) {
+      if (const int error = WriteOutPending(slot, CheckInterrupt)) return {moved.Done, error};
+      StartBuffer(buffer, BufferUse::WriteBehind);
     }
   }
-  return count;
+  return moved;
+}
+
+Moved WriteAny(FileHandle file, const void* buffer, std::uint32_t count) {
+  const OpenFileSlot* slot = SlotOf(file);
+  if (slot && slot->Buffer) return WriteBuffered(*slot, buffer, count);
+  const HostHandle host = HostOf(file);
+  if (host == NO_HOST_HANDLE) return {0, INVALID_HANDLE};
+  return WriteDirect(host, buffer, count);
+}
+
+// Writes out every buffer before any other operation on the file that the host must see
+// whole (a seek, a size query, a lock).
+int WriteOutFile(FileHandle file) {
+  const OpenFileSlot* slot = SlotOf(file);
+  if (!slot || !slot->Buffer) return 0;
+  return WriteOutPending(*slot, CheckInterrupt);
+}
+
+int SeekHost(FileHandle file, std::uint32_t position) {
+  OpenFileSlot* slot = SlotOf(file);
+  if (slot && slot->Buffer) {
+    if (const int error = WriteOutPending(*slot, CheckInterrupt)) return error;
+    EmptyBuffer(*slot->Buffer);  // the read-ahead is dropped: the host position is set anew
+  }
+  if (const int error = Host.Seek(HostOf(file), position, SeekFrom::Start, nullptr)) return error;
+  if (slot && slot->Buffer) {
+    slot->Buffer->HostPosition = position;
+    slot->Buffer->Streaming = false;
+  }
+  return 0;
+}
+
+int CloseHostFile(FileHandle file) {
+  OpenFileSlot* slot = SlotOf(file);
+  if (!slot) return INVALID_HANDLE;
+  const int pending = slot->Buffer ? WriteOutPending(*slot, CheckInterrupt) : 0;
+  const HostHandle host = slot->Host;
+  ReleaseBuffer(*slot);
+  *slot = {};
+  const int closed = Host.Close(host);
+  return pending ? pending : closed;
+}
+
+// The run's ending: the normal end writes out what waits and reports a failure; an
+// ending with an earlier status writes out what it can and releases every file.
+int FilesWriteOut(WriteOutMode mode) {
+  int first = 0;
+  for (OpenFileSlot& slot : slots) {
+    if (!slot.InUse) continue;
+    if (slot.Buffer) {
+      const int error = WriteOutPending(slot, mode == WriteOutMode::Checked ? CheckInterrupt : nullptr);
+      if (!first) first = error;
+    }
+    if (mode == WriteOutMode::Quiet) {
+      const HostHandle host = slot.Host;
+      ReleaseBuffer(slot);
+      slot = {};
+      (void)Host.Close(host);
+    }
+  }
+  return first;
 }
 }  // namespace
 
+void InitFiles() { RegisterFileWriteOut(FilesWriteOut); }
+
 FileHandle OpenFile(const Str255& name, CallSite site) {
-  CheckInterrupt();
-  if (name.Length() == 0) return STANDARD_INPUT;
-  int code = 0;
-  const FileHandle fd = HostOpen(name, O_RDWR, code);
-  if (fd < 0) FailureStop(code, site);
-  TrackOpenedFile(fd, site);
-  return fd;
+  return OpenOrStop(name, OpenMode::Existing, STANDARD_INPUT, site);
 }
 
-OpenProbe ProbeOpenFile(const Str255& name, CallSite site) {
-  CheckInterrupt();
+OpenAttempt TryOpenFile(const Str255& name, CallSite) {
   if (name.Length() == 0) return {STANDARD_INPUT, 0};
-  int code = 0;
-  const FileHandle fd = HostOpen(name, O_RDWR, code);
-  if (fd < 0) return {std::nullopt, code};
-  TrackOpenedFile(fd, site);
-  return {fd, 0};
+  OpenAttempt attempt;
+  attempt.Error = OpenHostFile(name, OpenMode::Existing, attempt.Handle);
+  if (attempt.Error) attempt.Handle = NO_FILE;
+  return attempt;
 }
 
 FileHandle CreateFile(const Str255& name, CallSite site) {
+  return OpenOrStop(name, OpenMode::CreateOrCut, STANDARD_OUTPUT, site);
+}
+
+FileHandle CreateOrOpenFile(const Str255& name, CallSite site) {
+  return OpenOrStop(name, OpenMode::CreateOrKeep, STANDARD_OUTPUT, site);
+}
+
+void LockFile(FileHandle file, LockKind kind, CallSite site) {
   CheckInterrupt();
-  if (name.Length() == 0) return STANDARD_OUTPUT;
-  int code = 0;
-  const FileHandle fd = HostOpen(name, O_RDWR | O_CREAT | O_TRUNC, code);
-  if (fd < 0) FailureStop(code, site);
-  TrackOpenedFile(fd, site);
-  return fd;
+  if (IsStandardHandle(file)) return;
+  if (const int error = WriteOutFile(file)) FailureStop(error, site);
+  for (;;) {
+    const int error = Host.Lock(HostOf(file), kind);
+    if (error == 0 || error == HOST_NOT_HERE) return;  // no locks here: as DOS, without
+    if (error != HOST_INTERRUPTED) FailureStop(error, site);
+    CheckInterrupt();
+  }
 }
 
 void CloseFile(FileHandle file, CallSite site) {
   CheckInterrupt();
   if (IsStandardHandle(file)) return;
-  if (OpenFileEntry* entry = EntryOf(file)) {
-    WriteOutOrStop(*entry, site);
-    EmptyBuffer(*entry);
-    entry->File = -1;
-  }
-  if (Host.Close(file) != 0 && errno != EINTR)
-    FailureStop(DosErrorFromErrno(errno, HostOp::Other), site);
+  if (const int error = CloseHostFile(file)) FailureStop(error, site);
 }
 
 void SeekFile(FileHandle file, std::uint32_t position, CallSite site) {
   BeforeTransfer(file, site);
-  OpenFileEntry* entry = BufferOf(file);
-  if (entry) {
-    WriteOutOrStop(*entry, site);
-    EmptyBuffer(*entry);  // the read-ahead is dropped: the host position is set anew
-  }
-  if (Host.Seek(file, static_cast<off_t>(position), SEEK_SET) < 0)
-    FailureStop(DosErrorFromErrno(errno, HostOp::Other), site);
-  if (entry) {
-    entry->HostPosition = static_cast<off_t>(position);
-    entry->Streaming = false;
-  }
+  if (const int error = SeekHost(file, position)) FailureStop(error, site);
 }
 
 std::int64_t FileSize(FileHandle file, CallSite site) {
   BeforeTransfer(file, site);
-  // The read-ahead stays: the host position is put back where it was.
-  if (OpenFileEntry* entry = BufferOf(file)) WriteOutOrStop(*entry, site);
-  const off_t here = Host.Seek(file, 0, SEEK_CUR);
-  const off_t end = here < 0 ? -1 : Host.Seek(file, 0, SEEK_END);
-  if (end < 0 || Host.Seek(file, here, SEEK_SET) < 0)
-    FailureStop(DosErrorFromErrno(errno, HostOp::Other), site);
-  return end;
+  // The read-ahead stays: the host puts the position back where it was.
+  if (const int error = WriteOutFile(file)) FailureStop(error, site);
+  std::int64_t size = 0;
+  if (const int error = Host.Size(HostOf(file), &size)) FailureStop(error, site);
+  return size;
 }
 
 std::uint32_t ReadBlock(FileHandle file, void* buffer, std::uint32_t count, CallSite site) {
   CheckInterrupt();
-  int code = 0;
-  const std::uint32_t done = ReadAny(file, buffer, count, code, site);
-  if (code != 0) FailureStop(code, site);
-  return done;
+  const Moved moved = ReadAny(file, buffer, count);
+  if (moved.Error) FailureStop(moved.Error, site);
+  return moved.Done;
 }
 
 void ReadWholeBlock(FileHandle file, void* buffer, std::uint32_t count, CallSite site) {
@@ -392,8 +442,9 @@ void ReadWholeBlock(FileHandle file, void* buffer, std::uint32_t count, CallSite
 std::uint32_t WriteBlock(FileHandle file, const void* buffer, std::uint32_t count, CallSite site) {
   BeforeTransfer(file, site);
   if (count == 0) return 0;  // moves nothing: a buffered file keeps its read-ahead
-  if (OpenFileEntry* entry = BufferOf(file)) return WriteBuffered(*entry, buffer, count, site);
-  return WriteDirect(file, buffer, count, site);
+  const Moved moved = WriteAny(file, buffer, count);
+  if (moved.Error) FailureStop(moved.Error, site);
+  return moved.Done;
 }
 
 void WriteWholeBlock(FileHandle file, const void* buffer, std::uint32_t count, CallSite site) {
@@ -403,16 +454,13 @@ void WriteWholeBlock(FileHandle file, const void* buffer, std::uint32_t count, C
 void RefuseSameFile(const Str255& name, FileHandle file, CallSite site) {
   CheckInterrupt();
   if (name.Length() == 0) return;
-  struct stat open, named;
   // Without the open file's identity the name cannot be cleared, and creating it might
   // cut that very file.
-  if (Host.Fstat(file, &open) != 0) FailureStop(DosErrorFromErrno(errno, HostOp::Other), site);
-  const std::string path = HostPath(name.View());
-  if (stat(path.c_str(), &named) != 0) return;  // no file of that name yet
-  if (SameFile(named, open.st_dev, open.st_ino)) FailureStop(ACCESS_DENIED, site);
-}
-
-void FlushFilesQuietly() {
-  for (OpenFileEntry& entry : openFiles)
-    if (entry.File >= 0 && !entry.Shared) WriteOutPending(entry, false);
+  FileIdentity open;
+  if (const int error = Host.Identify(HostOf(file), &open)) FailureStop(error, site);
+  const HostPathResult path = HostPath(name.View());
+  if (path.Error) FailureStop(path.Error, site);
+  NameInfo named;
+  if (const int error = Host.Stat(path.Path.c_str(), true, &named)) FailureStop(error, site);
+  if (named.Kind != NameKind::Missing && named.Identity == open) FailureStop(ACCESS_DENIED, site);
 }

@@ -1,31 +1,44 @@
-// Checked file operations on DOS terms: DOS names, 32-bit positions, DOS error numbers.
-// A checked operation that fails ends the run by the failure stop; a probe reports.
+// Checked file operations on DOS terms: DOS names, DOS handles, 32-bit positions, DOS
+// error numbers. A checked operation that fails ends the run by the failure stop.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "platform/call_site.h"
+#include "platform/host.h"
 #include "platform/short_string.h"
 
-// A DOS file handle. The empty name stands for the standard handles.
+// A DOS file handle. Its number is the tool's own, never the host's, so a data file can
+// never be taken for a standard handle. The empty name stands for the standard handles.
 using FileHandle = int;
 inline constexpr FileHandle STANDARD_INPUT = 0;
 inline constexpr FileHandle STANDARD_OUTPUT = 1;
+inline constexpr FileHandle NO_FILE = -1;
 
-// Opens an existing file for reading and writing; never creates one. The probe's `site`
-// names the place only for a write-out of another open file's pending bytes that fails.
+// Registers the open files' write-out with the run's ending. Opens nothing.
+void InitFiles();
+
+// Opens an existing file for reading and writing; never creates one.
 FileHandle OpenFile(const Str255& name, CallSite site = {});
 
-// The same open for a caller that handles its failure: the handle, or the DOS error.
-struct OpenProbe {
-  std::optional<FileHandle> Handle;
+// The same open for a caller that handles its failure: the handle, or NO_FILE and the
+// DOS error.
+struct OpenAttempt {
+  FileHandle Handle = NO_FILE;
   int Error = 0;
 };
-OpenProbe ProbeOpenFile(const Str255& name, CallSite site = {});
+OpenAttempt TryOpenFile(const Str255& name, CallSite site = {});
 
 // Makes a new file, or cuts the existing file of that name (in any letter case) to 0.
 FileHandle CreateFile(const Str255& name, CallSite site = {});
+
+// Makes a new file, or opens the existing file of that name (in any letter case) as it
+// is: for a caller that decides under a lock whether the file is new.
+FileHandle CreateOrOpenFile(const Str255& name, CallSite site = {});
+
+// Waits for a lock on the whole file, held until the file is closed. Where the host
+// keeps no locks the run goes on without one; Ctrl-C meanwhile ends the run.
+void LockFile(FileHandle file, LockKind kind, CallSite site = {});
 
 void CloseFile(FileHandle file, CallSite site = {});
 
@@ -43,8 +56,8 @@ void ReadWholeBlock(FileHandle file, void* buffer, std::uint32_t count, CallSite
 
 // Writes up to `count` bytes; fewer taken (a full disk) is no failure. The bytes for a
 // file other than standard output may wait in its buffer until its next seek, size
-// query, read or close (or a failure stop or Ctrl-C); a write-out that cannot place them
-// all is failure stop 101 at the operation that writes them out.
+// query, read or close (or the run's end); a write-out that cannot place them all is
+// failure stop 101 at the operation that writes them out.
 std::uint32_t WriteBlock(FileHandle file, const void* buffer, std::uint32_t count,
                          CallSite site = {});
 
@@ -54,7 +67,3 @@ void WriteWholeBlock(FileHandle file, const void* buffer, std::uint32_t count, C
 // Failure stop 5 (access denied) when `name` leads to the very file that is open as
 // `file`, whatever name or link leads there: creating it would cut that file.
 void RefuseSameFile(const Str255& name, FileHandle file, CallSite site = {});
-
-// Writes out whatever the file layer holds for open files, for the failure stop and
-// Ctrl-C; failures are not reported, the run is ending with an earlier one.
-void FlushFilesQuietly();

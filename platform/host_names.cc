@@ -1,17 +1,18 @@
 // Case-insensitive resolution of DOS names, one path component at a time.
 #include "platform/host_names.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <optional>
 
+#include "platform/ascii_case.h"
+#include "platform/dos_error.h"
+#include "platform/host.h"
+
 namespace {
-bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
+struct Lookup {
+  std::optional<std::string> Found;
+  int Error = 0;
+};
 
 std::string Join(const std::string& dir, std::string_view name) {
   if (dir.empty()) return std::string(name);
@@ -19,32 +20,45 @@ std::string Join(const std::string& dir, std::string_view name) {
   return dir + "/" + std::string(name);
 }
 
+// Whether the name exists as spelled; a dangling link exists too.
+Lookup Exists(const std::string& path) {
+  NameInfo info;
+  if (const int error = Host.Stat(path.c_str(), false, &info)) return {std::nullopt, error};
+  return {info.Kind == NameKind::Missing ? std::nullopt : std::optional(path), 0};
+}
+
+bool Unreadable(int error) {
+  return error == FILE_NOT_FOUND || error == PATH_NOT_FOUND || error == ACCESS_DENIED;
+}
+
 // The entry of `dir` that equals `name` without regard to case, first in byte order.
-std::optional<std::string> FindIgnoringCase(const std::string& dir, std::string_view name) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return std::nullopt;
-  std::optional<std::string> best;
-  while (const dirent* e = readdir(d)) {
-    const std::string_view entry = e->d_name;
-    if (EqualIgnoringCase(entry, name) && (!best || entry < *best)) best = std::string(entry);
-  }
-  closedir(d);
+Lookup FindIgnoringCase(const std::string& dir, std::string_view name) {
+  HostHandle scan = NO_HOST_HANDLE;
+  if (const int error = Host.OpenScan(dir.empty() ? "." : dir.c_str(), &scan))
+    return {std::nullopt, Unreadable(error) ? 0 : error};
+  Lookup best;
+  std::string entry;
+  int status = 0;
+  while ((status = Host.NextEntry(scan, &entry)) == 0)
+    if (EqualIgnoringCase(entry, name) && (!best.Found || entry < *best.Found)) best.Found = entry;
+  Host.CloseScan(scan);
+  if (status != NO_MORE_FILES) return {std::nullopt, status};
   return best;
+}
+
+// The component as it is found in `path`; empty with `found` cleared when it is not there.
+Lookup Resolve(const std::string& path, std::string_view component) {
+  const std::string exact = Join(path, component);
+  if (component == "." || component == "..") return {exact, 0};
+  const Lookup spelled = Exists(exact);
+  if (spelled.Error || spelled.Found) return spelled;
+  const Lookup other = FindIgnoringCase(path, component);
+  if (other.Error) return other;
+  return {other.Found ? std::optional(Join(path, *other.Found)) : std::nullopt, 0};
 }
 }  // namespace
 
-std::string AsciiUpper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
-  return out;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && AsciiUpper(a) == AsciiUpper(b);
-}
-
-std::string HostPath(std::string_view dosName) {
+HostPathResult HostPath(std::string_view dosName) {
   std::string name(dosName.substr(0, DOS_NAME_MAX));
   std::replace(name.begin(), name.end(), '\\', '/');
 
@@ -56,18 +70,17 @@ std::string HostPath(std::string_view dosName) {
     if (end == std::string::npos) end = name.size();
     const std::string_view component = std::string_view(name).substr(start, end - start);
     if (!component.empty()) {
-      std::string exact = Join(path, component);
-      if (found && !Exists(exact) && component != "." && component != "..") {
-        if (auto match = FindIgnoringCase(path, component)) {
-          exact = Join(path, *match);
-        } else {
-          found = false;
-        }
+      if (found) {
+        const Lookup lookup = Resolve(path, component);
+        if (lookup.Error) return {std::string(), lookup.Error};
+        found = lookup.Found.has_value();
+        path = found ? *lookup.Found : Join(path, component);
+      } else {
+        path = Join(path, component);
       }
-      path = std::move(exact);
     }
     start = end + 1;
   }
   if (name.size() > 1 && name.back() == '/') path += '/';
-  return path;
+  return {path, 0};
 }

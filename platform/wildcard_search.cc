@@ -2,14 +2,14 @@
 // match as 8.3 names, and reports them in byte order so that a run is reproducible.
 #include "platform/wildcard_search.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <string>
 
+#include "platform/ascii_case.h"
+#include "platform/dos_error.h"
+#include "platform/host.h"
 #include "platform/host_names.h"
+#include "platform/run_end.h"
 
 namespace {
 constexpr std::size_t NAME_PART = 8;
@@ -45,12 +45,15 @@ bool PartMatches(const std::string& pattern, const std::string& name) {
 
 // The DOS attribute byte of a host entry, or 0 for what DOS would not show (FIFOs,
 // sockets, devices, dangling links).
-std::uint8_t AttributeOf(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return 0;
-  if (S_ISDIR(st.st_mode)) return DIRECTORY_ATTR;
-  if (!S_ISREG(st.st_mode)) return 0;
-  return access(path.c_str(), W_OK) == 0 ? ARCHIVE_ATTR : ARCHIVE_ATTR | READ_ONLY_ATTR;
+std::uint8_t AttributeOf(const std::string& path, CallSite site) {
+  NameInfo info;
+  if (const int error = Host.Stat(path.c_str(), true, &info)) FailureStop(error, site);
+  if (info.Kind == NameKind::Directory) return DIRECTORY_ATTR;
+  return info.Kind == NameKind::Regular ? ARCHIVE_ATTR : 0;
+}
+
+bool Unreadable(int error) {
+  return error == FILE_NOT_FOUND || error == PATH_NOT_FOUND || error == ACCESS_DENIED;
 }
 
 struct Candidate {
@@ -74,7 +77,7 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view hostName) {
   return PartMatches(p.Name, n.Name) && PartMatches(p.Ext, n.Ext);
 }
 
-int WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMask) {
+int WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMask, CallSite site) {
   found_.clear();
   next_ = 0;
   const std::string_view text = mask.View().substr(0, DOS_NAME_MAX);
@@ -83,19 +86,32 @@ int WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMask) {
   if (pattern.empty() || std::count(pattern.begin(), pattern.end(), '.') > 1) return NO_MORE_FILES;
 
   std::string dir = ".";
-  if (sep != std::string_view::npos) dir = sep == 0 ? "/" : HostPath(text.substr(0, sep));
-  DIR* d = opendir(dir.c_str());
-  if (!d) return SEARCH_PATH_NOT_FOUND;
+  if (sep != std::string_view::npos) {
+    HostPathResult resolved = sep == 0 ? HostPathResult{"/"} : HostPath(text.substr(0, sep));
+    if (resolved.Error) FailureStop(resolved.Error, site);
+    dir = std::move(resolved.Path);
+  }
+  HostHandle scan = NO_HOST_HANDLE;
+  if (const int error = Host.OpenScan(dir.c_str(), &scan)) {
+    if (Unreadable(error)) return PATH_NOT_FOUND;
+    FailureStop(error, site);
+  }
+
+  // The scan is closed before anything can end the run, so no ending leaves it open.
+  std::vector<std::string> names;
+  std::string name;
+  int status = 0;
+  while ((status = Host.NextEntry(scan, &name)) == 0)
+    if (name != "." && name != ".." && MatchesDosPattern(pattern, name)) names.push_back(name);
+  Host.CloseScan(scan);
+  if (status != NO_MORE_FILES) FailureStop(status, site);
 
   std::vector<Candidate> candidates;
-  while (const dirent* e = readdir(d)) {
-    const std::string_view name = e->d_name;
-    if (name == "." || name == ".." || !MatchesDosPattern(pattern, name)) continue;
-    const std::uint8_t attr = AttributeOf(dir + "/" + std::string(name));
+  for (std::string& host : names) {
+    const std::uint8_t attr = AttributeOf(dir + "/" + host, site);
     if (attr == 0 || ((attr & DIRECTORY_ATTR) && !(attrMask & DIRECTORY_ATTR))) continue;
-    candidates.push_back({AsciiUpper(name), std::string(name), attr});
+    candidates.push_back({AsciiUpper(host), std::move(host), attr});
   }
-  closedir(d);
 
   std::sort(candidates.begin(), candidates.end(), ReportedBefore);
   for (const Candidate& c : candidates) {

@@ -1,4 +1,4 @@
-// DOS find-first / find-next over a Linux directory: the entries a DOS search would
+// DOS find-first / find-next over a host directory: the entries a DOS search would
 // report for a wildcard mask, one at a time.
 #pragma once
 
@@ -6,16 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/call_site.h"
 #include "platform/short_string.h"
 
 // DOS attribute bits the search reports.
-inline constexpr std::uint8_t READ_ONLY_ATTR = 0x01;
 inline constexpr std::uint8_t DIRECTORY_ATTR = 0x10;
 inline constexpr std::uint8_t ARCHIVE_ATTR = 0x20;
-
-// DOS find error numbers: the end of a search is no failure, only a code.
-inline constexpr int NO_MORE_FILES = 18;
-inline constexpr int SEARCH_PATH_NOT_FOUND = 3;
 
 struct SearchEntry {
   std::uint8_t Attr = 0;
@@ -27,8 +23,11 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view hostName);
 
 class WildcardSearch {
  public:
-  // Starts a search; 0 when an entry is there to report.
-  int FindFirst(const Str255& mask, std::uint8_t attrMask);
+  // Starts a search; 0 when an entry is there to report, NO_MORE_FILES when none
+  // matches, PATH_NOT_FOUND when the directory is missing or may not be read. A device
+  // error while reading the directory is a failure stop: a search cut short would pass
+  // for one that found fewer files.
+  int FindFirst(const Str255& mask, std::uint8_t attrMask, CallSite site = {});
   // Moves to the next entry; 0 when there is one.
   int FindNext();
   const SearchEntry& Entry() const { return found_[next_]; }

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/failure.h"
+#include "platform/dos_error.h"
 #include "platform/file.h"
 #include "platform/interrupt.h"
+#include "platform/run_end.h"
+#include "platform/start.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
@@ -160,14 +162,14 @@ void WritePending(const fs::path& file, const std::string& bytes) {
 
 [[noreturn]] void StopWithPending(const fs::path& file, const std::string& bytes, int code) {
   SilenceStandardOutput();
-  InstallInterruptHandling();  // a file-size limit then shows as a short write
+  StartPlatform();  // a file-size limit then shows as a short write
   WritePending(file, bytes);
   FailureStop(code, {});
 }
 
 [[noreturn]] void InterruptWithPending(const fs::path& file, const std::string& bytes) {
   SilenceStandardOutput();
-  InstallInterruptHandling();
+  StartPlatform();
   WritePending(file, bytes);
   raise(SIGINT);
   CheckInterrupt();

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/failure.h"
+#include "platform/failure_line.h"
 
 namespace {
 struct NumberCase {
@@ -36,12 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FailureLine, HasThreeDigitsAndTwoHexGroups) {
   const CallSite site("/somewhere/library/add.cc", 0x4F);
   const std::string line = FailureLine(2, site);
-  char file[5] = {};
   ASSERT_EQ(line.size(), std::string("Runtime error 002 at XXXX:004F.").size()) << line;
   EXPECT_TRUE(line.starts_with("Runtime error 002 at "));
   EXPECT_TRUE(line.ends_with(":004F."));
-  std::snprintf(file, sizeof file, "%04X", SourceFileId("add.cc"));
-  EXPECT_EQ(line.substr(21, 4), file);
+  EXPECT_EQ(line.substr(21, 4), "0F0A");  // add.cc, as tools/error-site folds its name
   EXPECT_EQ(FailureLine(100, site).substr(0, 17), "Runtime error 100");
   EXPECT_EQ(FailureLine(5, site).substr(0, 17), "Runtime error 005");
 }
@@ -51,8 +49,8 @@ TEST(FailureLine, SourceFilesHaveDistinctIds) {
   std::set<std::uint16_t> ids;
   int files = 0;
   for (const char* dir : {"app", "library", "platform"}) {
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(ZDR_SOURCE_DIR) + "/" + dir)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             std::string(ZDR_SOURCE_DIR) + "/" + dir)) {
       if (entry.path().extension() != ".cc" && entry.path().extension() != ".h") continue;
       ++files;
       EXPECT_TRUE(ids.insert(SourceFileId(entry.path().c_str())).second) << entry.path();

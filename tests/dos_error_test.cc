@@ -1,5 +1,5 @@
 // errno to DOS error numbers, and which write errors are a full disk.
-#include "platform/dos_error.h"
+#include "platform/posix/errno_map.h"
 
 #include <gtest/gtest.h>
 

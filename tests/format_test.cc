@@ -13,8 +13,7 @@ std::string BytesOf(const MasterIndex& index) {
 }
 
 TEST(DefaultIndex, HasTheDocumentedBytes) {
-  InitDefaultIndex();
-  const std::string bytes = BytesOf(DefaultIndex);
+  const std::string bytes = BytesOf(DefaultIndex());
   ASSERT_EQ(bytes.size(), 2437u);
   EXPECT_EQ(bytes, DefaultIndexBytes());
   EXPECT_EQ(U16At(bytes, layout::FILE_COUNT), 0);
@@ -26,13 +25,12 @@ TEST(DefaultIndex, HasTheDocumentedBytes) {
 }
 
 TEST(DefaultIndex, BannerClearsTheScreenAndStopsType) {
-  InitDefaultIndex();
-  const std::string banner(DefaultIndex.Banner.View());
+  const std::string banner(DefaultIndex().Banner.View());
   EXPECT_LE(banner.size(), 255u);
   EXPECT_TRUE(banner.starts_with("\x1b[2JZandrel V0.00\xE1\r\n"));
   EXPECT_TRUE(banner.ends_with("\r\n\x1A"));
   EXPECT_EQ(std::count(banner.begin(), banner.end(), '\n'), 3);
-  EXPECT_EQ(DefaultBanner().View(), DefaultIndex.Banner.View());
+  EXPECT_EQ(DefaultBanner().View(), DefaultIndex().Banner.View());
 }
 
 TEST(Records, NumbersAreLittleEndianTwosComplement) {

@@ -1,6 +1,8 @@
 // DOS names on a Linux file system: case-insensitive components and `\` as separator.
 #include "platform/host_names.h"
 
+#include "platform/ascii_case.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +11,13 @@
 
 namespace {
 namespace fs = std::filesystem;
+
+// The host path for a name that can be looked up.
+std::string Resolved(std::string_view dosName) {
+  const HostPathResult result = HostPath(dosName);
+  EXPECT_EQ(result.Error, 0) << dosName;
+  return result.Path;
+}
 
 class HostNames : public ::testing::Test {
  protected:
@@ -25,27 +34,27 @@ class HostNames : public ::testing::Test {
 };
 
 TEST_F(HostNames, FindsEveryComponentWhateverItsCase) {
-  EXPECT_EQ(HostPath(Root() + "/README.TXT"), Root() + "/readme.TXT");
-  EXPECT_EQ(HostPath(Root() + "/SUB/DEEPER/FILE.TXT"), Root() + "/Sub/deeper/File.txt");
-  EXPECT_EQ(HostPath(Root() + "\\sub\\Deeper\\file.TXT"), Root() + "/Sub/deeper/File.txt");
+  EXPECT_EQ(Resolved(Root() + "/README.TXT"), Root() + "/readme.TXT");
+  EXPECT_EQ(Resolved(Root() + "/SUB/DEEPER/FILE.TXT"), Root() + "/Sub/deeper/File.txt");
+  EXPECT_EQ(Resolved(Root() + "\\sub\\Deeper\\file.TXT"), Root() + "/Sub/deeper/File.txt");
 }
 
 TEST_F(HostNames, ExactSpellingWinsElseFirstInByteOrder) {
-  EXPECT_EQ(HostPath(Root() + "/twin"), Root() + "/twin");
-  EXPECT_EQ(HostPath(Root() + "/Twin"), Root() + "/Twin");
-  EXPECT_EQ(HostPath(Root() + "/tWiN"), Root() + "/TWIN");  // "TWIN" < "Twin" < "twin"
+  EXPECT_EQ(Resolved(Root() + "/twin"), Root() + "/twin");
+  EXPECT_EQ(Resolved(Root() + "/Twin"), Root() + "/Twin");
+  EXPECT_EQ(Resolved(Root() + "/tWiN"), Root() + "/TWIN");  // "TWIN" < "Twin" < "twin"
 }
 
 TEST_F(HostNames, MissingComponentsStayAsGiven) {
-  EXPECT_EQ(HostPath(Root() + "/sub/New.Txt"), Root() + "/Sub/New.Txt");
-  EXPECT_EQ(HostPath(Root() + "/NoDir/sub/x"), Root() + "/NoDir/sub/x");
-  EXPECT_EQ(HostPath(Root() + "/sub/./deeper/../DEEPER"), Root() + "/Sub/./deeper/../deeper");
+  EXPECT_EQ(Resolved(Root() + "/sub/New.Txt"), Root() + "/Sub/New.Txt");
+  EXPECT_EQ(Resolved(Root() + "/NoDir/sub/x"), Root() + "/NoDir/sub/x");
+  EXPECT_EQ(Resolved(Root() + "/sub/./deeper/../DEEPER"), Root() + "/Sub/./deeper/../deeper");
 }
 
 TEST(HostNamesCut, NameIsCutTo79Bytes) {
   const std::string name = "/nonexistent-zdr/" + std::string(100, 'n');
-  EXPECT_EQ(HostPath(name), name.substr(0, 79));
-  EXPECT_EQ(HostPath(""), "");
+  EXPECT_EQ(Resolved(name), name.substr(0, 79));
+  EXPECT_EQ(Resolved(""), "");
 }
 
 TEST(AsciiCase, FoldsOnlyAsciiLetters) {

@@ -1,27 +1,29 @@
-// Start-up seam of the test-only zdrtool_faulty: wraps the host call table so that one
+// Start-up seam of the test-only zdrtool_faulty: wraps the host seam's table so that one
 // chosen operation of a run fails the way a failing disk would make it fail, and logs
 // every operation it counts. Only this test binary reads ZDR_FAULT and ZDR_FAULT_LOG;
 // the shipped zdrtool is linked without this file.
 //
 //   ZDR_FAULT=count            count and log, fail nothing
-//   ZDR_FAULT=fail:K:ERRNO     file operation K fails with errno ERRNO
+//   ZDR_FAULT=fail:K:CODE      file operation K fails with DOS error CODE
 //   ZDR_FAULT=short:K          file operation K, a write, takes half its bytes, and the
-//                              disk is full from then on (every later file write: ENOSPC)
-//   ZDR_FAULT=console:K:ERRNO  write K to standard output fails with errno ERRNO
-//   ZDR_FAULT_LOG=path         one line per counted call: "file K OP" or "console K"
+//                              disk is full from then on (every later file write)
+//   ZDR_FAULT=console:K:CODE   write K to standard output fails with DOS error CODE
+//   ZDR_FAULT_LOG=path         one line per counted call: "file K OP" or "console K",
+//                              with " ending" behind a call the run's ending made
 //
-// File operations are the host calls on descriptors other than standard input and
-// output: every open, and read, write, seek, fstat and close on any other descriptor.
+// File operations are the table's calls that can fail, on anything but the standard
+// handles: open, read, write, seek, size, identify, close, stat, scan (opening a
+// directory scan), next (its next entry), lock, unlock and copy.
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "platform/host_calls.h"
+#include "platform/host.h"
+#include "platform/run_end.h"
 
 namespace {
 enum class Mode { Off, Count, Fail, Short, Console };
@@ -29,7 +31,7 @@ enum class Mode { Off, Count, Fail, Short, Console };
 struct Fault {
   Mode Kind = Mode::Off;
   long Target = 0;  // 1-based number of the operation to break
-  int Errno = 0;
+  int Code = 0;
 };
 
 Fault fault;
@@ -39,12 +41,16 @@ long consoleWrites = 0;
 bool diskFull = false;
 int logFd = -1;
 
-bool IsConsole(int fd) { return fd == 0 || fd == 1; }
+bool IsConsole(HostHandle handle) {
+  return handle == real.Standard(StandardStream::Input) ||
+         handle == real.Standard(StandardStream::Output);
+}
 
 void Log(const char* kind, long number, const char* op) {
   if (logFd < 0) return;
   char line[64];
-  const int n = std::snprintf(line, sizeof line, "%s %ld%s%s\n", kind, number, *op ? " " : "", op);
+  const int n = std::snprintf(line, sizeof line, "%s %ld%s%s%s\n", kind, number, *op ? " " : "", op,
+                              RunIsEnding() ? " ending" : "");
   if (n > 0 && ::write(logFd, line, static_cast<std::size_t>(n)) < 0) _exit(125);
 }
 
@@ -55,87 +61,90 @@ bool FileCallFails(const char* op) {
   return fault.Kind == Mode::Fail && fileCalls == fault.Target;
 }
 
-int FaultyOpen(const char* path, int flags, mode_t mode) {
-  if (FileCallFails("open")) {
-    errno = fault.Errno;
-    return -1;
-  }
-  return real.Open(path, flags, mode);
+// A call on a file (not a standard handle) that fails when its number comes.
+bool Fails(HostHandle handle, const char* op) { return !IsConsole(handle) && FileCallFails(op); }
+
+int FaultyOpen(const char* path, OpenMode mode, HostHandle* file) {
+  return FileCallFails("open") ? fault.Code : real.Open(path, mode, file);
 }
 
-ssize_t FaultyRead(int fd, void* buf, std::size_t count) {
-  if (!IsConsole(fd) && FileCallFails("read")) {
-    errno = fault.Errno;
-    return -1;
-  }
-  return real.Read(fd, buf, count);
+HostIo FaultyRead(HostHandle file, void* buffer, std::size_t count) {
+  if (Fails(file, "read")) return {0, fault.Code};
+  return real.Read(file, buffer, count);
 }
 
-ssize_t FaultyWrite(int fd, const void* buf, std::size_t count) {
-  if (IsConsole(fd)) {
-    if (fd == 1) {
-      ++consoleWrites;
-      Log("console", consoleWrites, "");
-      if (fault.Kind == Mode::Console && consoleWrites == fault.Target) {
-        errno = fault.Errno;
-        return -1;
-      }
-    }
-    return real.Write(fd, buf, count);
+HostIo ConsoleWrite(HostHandle file, const void* buffer, std::size_t count) {
+  if (file == real.Standard(StandardStream::Output)) {
+    ++consoleWrites;
+    Log("console", consoleWrites, "");
+    if (fault.Kind == Mode::Console && consoleWrites == fault.Target) return {0, fault.Code};
   }
-  if (FileCallFails("write")) {
-    errno = fault.Errno;
-    return -1;
-  }
-  if (diskFull) {
-    errno = ENOSPC;
-    return -1;
-  }
+  return real.Write(file, buffer, count);
+}
+
+HostIo FaultyWrite(HostHandle file, const void* buffer, std::size_t count) {
+  if (IsConsole(file)) return ConsoleWrite(file, buffer, count);
+  if (FileCallFails("write")) return {0, fault.Code};
+  if (diskFull) return {0, HOST_DISK_FULL};
   if (fault.Kind == Mode::Short && fileCalls == fault.Target) {
     diskFull = true;
-    return count / 2 == 0 ? 0 : real.Write(fd, buf, count / 2);
+    return count / 2 == 0 ? HostIo{0, HOST_DISK_FULL} : real.Write(file, buffer, count / 2);
   }
-  return real.Write(fd, buf, count);
+  return real.Write(file, buffer, count);
 }
 
-off_t FaultySeek(int fd, off_t offset, int whence) {
-  if (!IsConsole(fd) && FileCallFails("seek")) {
-    errno = fault.Errno;
-    return -1;
-  }
-  return real.Seek(fd, offset, whence);
+int FaultySeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_t* position) {
+  return Fails(file, "seek") ? fault.Code : real.Seek(file, offset, from, position);
 }
 
-int FaultyFstat(int fd, struct stat* st) {
-  if (!IsConsole(fd) && FileCallFails("fstat")) {
-    errno = fault.Errno;
-    return -1;
-  }
-  return real.Fstat(fd, st);
+int FaultySize(HostHandle file, std::int64_t* size) {
+  return Fails(file, "size") ? fault.Code : real.Size(file, size);
 }
 
-int FaultyClose(int fd) {
-  if (!IsConsole(fd) && FileCallFails("close")) {
-    errno = fault.Errno;
-    return -1;
-  }
-  return real.Close(fd);
+int FaultyIdentify(HostHandle file, FileIdentity* identity) {
+  return Fails(file, "identify") ? fault.Code : real.Identify(file, identity);
 }
 
-// "count", "fail:K:ERRNO", "short:K" or "console:K:ERRNO"; anything else stops the run
+int FaultyClose(HostHandle file) { return Fails(file, "close") ? fault.Code : real.Close(file); }
+
+int FaultyStat(const char* path, bool followLinks, NameInfo* info) {
+  return FileCallFails("stat") ? fault.Code : real.Stat(path, followLinks, info);
+}
+
+int FaultyOpenScan(const char* directory, HostHandle* scan) {
+  return FileCallFails("scan") ? fault.Code : real.OpenScan(directory, scan);
+}
+
+int FaultyNextEntry(HostHandle scan, std::string* name) {
+  return FileCallFails("next") ? fault.Code : real.NextEntry(scan, name);
+}
+
+int FaultyLock(HostHandle file, LockKind kind) {
+  return Fails(file, "lock") ? fault.Code : real.Lock(file, kind);
+}
+
+int FaultyUnlock(HostHandle file) { return Fails(file, "unlock") ? fault.Code : real.Unlock(file); }
+
+HostIo FaultyCopyRange(HostHandle from, HostHandle to, std::size_t count) {
+  if (FileCallFails("copy")) return {0, fault.Code};
+  if (diskFull) return {0, HOST_DISK_FULL};
+  return real.CopyRange(from, to, count);
+}
+
+// "count", "fail:K:CODE", "short:K" or "console:K:CODE"; anything else stops the run
 // with 124, so that a mistyped setting cannot pass for a run without faults.
 Fault ParseFault(const char* text) {
   Fault f;
   long target = 0;
-  int err = 0;
+  int code = 0;
   if (std::strcmp(text, "count") == 0) {
     f.Kind = Mode::Count;
-  } else if (std::sscanf(text, "fail:%ld:%d", &target, &err) == 2 && target > 0 && err > 0) {
-    f = {Mode::Fail, target, err};
+  } else if (std::sscanf(text, "fail:%ld:%d", &target, &code) == 2 && target > 0 && code > 0) {
+    f = {Mode::Fail, target, code};
   } else if (std::sscanf(text, "short:%ld", &target) == 1 && target > 0) {
     f = {Mode::Short, target, 0};
-  } else if (std::sscanf(text, "console:%ld:%d", &target, &err) == 2 && target > 0 && err > 0) {
-    f = {Mode::Console, target, err};
+  } else if (std::sscanf(text, "console:%ld:%d", &target, &code) == 2 && target > 0 && code > 0) {
+    f = {Mode::Console, target, code};
   } else {
     _exit(124);
   }
@@ -150,7 +159,19 @@ const bool installed = [] {
   if (const char* log = std::getenv("ZDR_FAULT_LOG"))
     logFd = ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   real = Host;
-  Host = {FaultyOpen, FaultyRead, FaultyWrite, FaultySeek, FaultyFstat, FaultyClose};
+  Host.Open = FaultyOpen;
+  Host.Read = FaultyRead;
+  Host.Write = FaultyWrite;
+  Host.Seek = FaultySeek;
+  Host.Size = FaultySize;
+  Host.Identify = FaultyIdentify;
+  Host.Close = FaultyClose;
+  Host.Stat = FaultyStat;
+  Host.OpenScan = FaultyOpenScan;
+  Host.NextEntry = FaultyNextEntry;
+  Host.Lock = FaultyLock;
+  Host.Unlock = FaultyUnlock;
+  Host.CopyRange = FaultyCopyRange;
   return true;
 }();
 }  // namespace

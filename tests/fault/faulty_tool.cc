@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <regex>
@@ -21,11 +20,15 @@ constexpr int SHORT_WRITE = 101;
 OperationLog ParseLog(const std::string& text) {
   OperationLog log;
   std::istringstream lines(text);
-  std::string kind, op;
-  long number = 0;
-  while (lines >> kind >> number) {
-    if (kind == "file" && lines >> op) {
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string kind, op, ending;
+    long number = 0;
+    if (!(words >> kind >> number)) continue;
+    if (kind == "file" && words >> op) {
       log.FileOps.push_back(op);
+      log.FileOpEnding.push_back(words >> ending && ending == "ending");
     } else if (kind == "console") {
       ++log.ConsoleWrites;
     }
@@ -46,14 +49,15 @@ std::vector<long> Targets(const OperationLog& log, Breakage how) {
   return targets;
 }
 
-std::string Setting(Breakage how, long k) {
+// A broken operation fails with the device error DOS would report for it.
+std::string Setting(Breakage how, long k, const std::string& op) {
   switch (how) {
     case Breakage::FileErrors:
-      return "fail:" + std::to_string(k) + ":" + std::to_string(EIO);
+      return "fail:" + std::to_string(k) + ":" + std::to_string(ExpectedStatus(how, op));
     case Breakage::ShortWrites:
       return "short:" + std::to_string(k);
     case Breakage::ConsoleErrors:
-      return "console:" + std::to_string(k) + ":" + std::to_string(EIO);
+      return "console:" + std::to_string(k) + ":" + std::to_string(ExpectedStatus(how, op));
   }
   return "";
 }
@@ -61,11 +65,11 @@ std::string Setting(Breakage how, long k) {
 std::string Describe(Breakage how) {
   switch (how) {
     case Breakage::FileErrors:
-      return "file operations, each failed once with EIO";
+      return "file operations, each failed once with a device error";
     case Breakage::ShortWrites:
       return "file writes, each cut short once (then a full disk)";
     case Breakage::ConsoleErrors:
-      return "writes to standard output, each failed once with EIO";
+      return "writes to standard output, each failed once with a write fault";
   }
   return "";
 }
@@ -107,8 +111,8 @@ ToolRun RunFaulty(const std::filesystem::path& dir, const std::vector<std::strin
 
 int ExpectedStatus(Breakage how, const std::string& op) {
   if (how == Breakage::ShortWrites) return SHORT_WRITE;
-  if (how == Breakage::ConsoleErrors || op == "write") return WRITE_FAULT;
-  return op == "read" ? READ_FAULT : GENERAL_FAILURE;
+  if (how == Breakage::ConsoleErrors || op == "write" || op == "copy") return WRITE_FAULT;
+  return op == "read" || op == "next" ? READ_FAULT : GENERAL_FAILURE;
 }
 
 std::string FailureLineProblem(const ToolRun& run, int code) {
@@ -127,12 +131,19 @@ std::string FailureLineProblem(const ToolRun& run, int code) {
   return problem;
 }
 
-// A failed fstat is the file layer's own question which file a handle is, not a DOS file
+// Asking which file a handle is, is the file layer's own question, not a DOS file
 // operation: the run may go on as if nothing had failed (the layer then does without
 // what it wanted to know), or stop with the error, but nothing in between.
-std::string StatusProblem(Breakage how, const std::string& op, const ToolRun& run,
+// An operation of the run's ending (releasing the files after a failure stop) must not
+// change anything at all.
+std::string StatusProblem(Breakage how, const std::string& op, bool ending, const ToolRun& run,
                           const ToolRun& unbroken) {
-  if (how == Breakage::FileErrors && op == "fstat" && run.Status == unbroken.Status &&
+  if (ending) {
+    return run.Status == unbroken.Status && run.Out == unbroken.Out
+               ? ""
+               : "a failure in the run's ending changed its status or output; ";
+  }
+  if (how == Breakage::FileErrors && op == "identify" && run.Status == unbroken.Status &&
       run.Out == unbroken.Out)
     return "";
   return FailureLineProblem(run, ExpectedStatus(how, op));
@@ -162,9 +173,11 @@ void Sweep(const Scenario& scenario, Breakage how) {
     const std::string op = how == Breakage::ConsoleErrors
                                ? "console write"
                                : log.FileOps[static_cast<std::size_t>(k - 1)];
-    const ToolRun run = RunFaulty(dir.Path(), scenario.Args, Setting(how, k));
-    const std::string problem =
-        StatusProblem(how, op, run, unbroken) + scenario.Invariant(dir.Path(), run, how);
+    const ToolRun run = RunFaulty(dir.Path(), scenario.Args, Setting(how, k, op));
+    const bool ending = how != Breakage::ConsoleErrors &&
+                        log.FileOpEnding[static_cast<std::size_t>(k - 1)];
+    const std::string problem = StatusProblem(how, op, ending, run, unbroken) +
+                                scenario.Invariant(dir.Path(), run, how);
     if (!problem.empty())
       problems.push_back("operation " + std::to_string(k) + " (" + op + "): " + problem +
                          "\n  output: " + ::testing::PrintToString(run.Out));

@@ -1,18 +1,10 @@
 // errno to DOS error numbers, as one table. Device errors are the DOS critical-error
-// numbers (150 + the device code): write-protected, drive not ready, read/write fault.
-#include "platform/dos_error.h"
+// numbers: write-protected, drive not ready, read and write faults.
+#include "platform/posix/errno_map.h"
 
 #include <cerrno>
 
-namespace {
-constexpr int TOO_MANY_OPEN_FILES = 4;
-constexpr int INVALID_HANDLE = 6;
-constexpr int WRITE_PROTECTED = 150;
-constexpr int DRIVE_NOT_READY = 152;
-constexpr int WRITE_FAULT = 160;
-constexpr int READ_FAULT = 161;
-constexpr int GENERAL_FAILURE = 162;
-}  // namespace
+#include "platform/dos_error.h"
 
 int DosErrorFromErrno(int err, HostOp op) {
   switch (err) {

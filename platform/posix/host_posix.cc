@@ -1,0 +1,294 @@
+// The POSIX host behind the seam: every system call the tool makes is here, and every
+// errno becomes a DOS error number (or one of the seam's own outcomes) before it leaves.
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <string>
+
+#include "platform/dos_error.h"
+#include "platform/host.h"
+#include "platform/posix/errno_map.h"
+
+namespace {
+constexpr mode_t NEW_FILE_MODE = 0666;  // normal attributes: what the umask allows
+// The lowest descriptor a data file may have: 0, 1 and 2 are the standard handles, and a
+// file that took one of their numbers would receive the console's text.
+constexpr int FIRST_DATA_DESCRIPTOR = 3;
+// How long a wait for a contended lock sleeps between tries; Ctrl-C ends it at once.
+constexpr long LOCK_RETRY_NANOSECONDS = 2'000'000;
+
+volatile sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) { interrupted = 1; }
+
+int Fd(HostHandle handle) { return static_cast<int>(handle); }
+
+int ErrorOf(int err, HostOp op) {
+  if (err == EINTR) return HOST_INTERRUPTED;
+  return DosErrorFromErrno(err, op);
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// DOS tells a missing file (2) from a missing directory on its path (3).
+int OpenError(int err, const std::string& path) {
+  if (err != ENOENT) return ErrorOf(err, HostOp::Other);
+  struct stat st;
+  const std::string dir = DirectoryOf(path);
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? FILE_NOT_FOUND : PATH_NOT_FOUND;
+}
+
+// Moves a descriptor that landed on a standard handle's number above them.
+int AboveStandardHandles(int fd) {
+  if (fd >= FIRST_DATA_DESCRIPTOR) return fd;
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, FIRST_DATA_DESCRIPTOR);
+  const int err = errno;
+  ::close(fd);
+  errno = err;
+  return moved;
+}
+
+int OpenFlags(OpenMode mode) {
+  const int base = O_RDWR | O_NOCTTY | O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::Existing:
+      return base;
+    case OpenMode::CreateOrCut:
+      return base | O_CREAT | O_TRUNC;
+    case OpenMode::CreateOrKeep:
+      return base | O_CREAT;
+  }
+  return base;
+}
+
+int PosixOpen(const char* path, OpenMode mode, HostHandle* file) {
+  const int fd = ::open(path, OpenFlags(mode), NEW_FILE_MODE);
+  const int safe = fd < 0 ? fd : AboveStandardHandles(fd);
+  if (safe < 0) return OpenError(errno, path);
+  *file = safe;
+  return 0;
+}
+
+HostIo PosixRead(HostHandle file, void* buffer, std::size_t count) {
+  const ssize_t n = ::read(Fd(file), buffer, count);
+  if (n >= 0) return {static_cast<std::size_t>(n), 0};
+  if (errno == EAGAIN) return {0, HOST_INTERRUPTED};  // a non-blocking input: wait again
+  return {0, ErrorOf(errno, HostOp::Read)};
+}
+
+HostIo PosixWrite(HostHandle file, const void* buffer, std::size_t count) {
+  const ssize_t n = ::write(Fd(file), buffer, count);
+  if (n > 0 || count == 0) return {static_cast<std::size_t>(n), 0};
+  if (n == 0 || IsShortWriteErrno(errno)) return {0, HOST_DISK_FULL};
+  return {0, ErrorOf(errno, HostOp::Write)};
+}
+
+int PosixSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_t* position) {
+  const int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR
+                                                                                     : SEEK_END;
+  const off_t at = ::lseek(Fd(file), static_cast<off_t>(offset), whence);
+  if (at < 0) return ErrorOf(errno, HostOp::Other);
+  if (position) *position = at;
+  return 0;
+}
+
+// The size as a seek to the end tells it, the position put back: what DOS reports for
+// any handle, and a failure for one that cannot seek (a pipe).
+int PosixSize(HostHandle file, std::int64_t* size) {
+  const off_t here = ::lseek(Fd(file), 0, SEEK_CUR);
+  const off_t end = here < 0 ? -1 : ::lseek(Fd(file), 0, SEEK_END);
+  if (end < 0 || ::lseek(Fd(file), here, SEEK_SET) < 0) return ErrorOf(errno, HostOp::Other);
+  *size = end;
+  return 0;
+}
+
+FileIdentity IdentityOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+int PosixIdentify(HostHandle file, FileIdentity* identity) {
+  struct stat st;
+  if (::fstat(Fd(file), &st) != 0) return ErrorOf(errno, HostOp::Other);
+  *identity = IdentityOf(st);
+  return 0;
+}
+
+// A close that a signal broke off has still released the descriptor on Linux.
+int PosixClose(HostHandle file) {
+  if (::close(Fd(file)) == 0 || errno == EINTR) return 0;
+  return ErrorOf(errno, HostOp::Other);
+}
+
+NameKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return NameKind::Regular;
+  if (S_ISDIR(mode)) return NameKind::Directory;
+  return NameKind::Other;
+}
+
+int PosixStat(const char* path, bool followLinks, NameInfo* info) {
+  struct stat st;
+  const int result = followLinks ? ::stat(path, &st) : ::lstat(path, &st);
+  if (result != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) return ErrorOf(errno, HostOp::Other);
+    *info = {};
+    return 0;
+  }
+  *info = {KindOf(st.st_mode), IdentityOf(st)};
+  return 0;
+}
+
+int PosixOpenScan(const char* directory, HostHandle* scan) {
+  DIR* dir = ::opendir(directory);
+  if (!dir) return errno == ENOENT ? PATH_NOT_FOUND : ErrorOf(errno, HostOp::Other);
+  *scan = reinterpret_cast<HostHandle>(dir);
+  return 0;
+}
+
+int PosixNextEntry(HostHandle scan, std::string* name) {
+  errno = 0;
+  const dirent* entry = ::readdir(reinterpret_cast<DIR*>(scan));
+  if (entry) {
+    *name = entry->d_name;
+    return 0;
+  }
+  return errno == 0 ? NO_MORE_FILES : ErrorOf(errno, HostOp::Read);
+}
+
+void PosixCloseScan(HostHandle scan) { ::closedir(reinterpret_cast<DIR*>(scan)); }
+
+// Sleeps one retry interval with Ctrl-C let through only inside the sleep, so that a
+// Ctrl-C that came just before is seen, never slept over.
+bool SleepUnlessInterrupted() {
+  sigset_t blockInt, previous;
+  sigemptyset(&blockInt);
+  sigaddset(&blockInt, SIGINT);
+  sigprocmask(SIG_BLOCK, &blockInt, &previous);
+  const timespec interval = {0, LOCK_RETRY_NANOSECONDS};
+  if (!interrupted) ::ppoll(nullptr, 0, &interval, &previous);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return !interrupted;
+}
+
+// The lock belongs to the open file, not the process (flock), so closing another handle
+// of the same file never drops it. A blocking flock could sleep through a Ctrl-C that
+// came just before it; trying and sleeping between tries cannot.
+int PosixLock(HostHandle file, LockKind kind) {
+  const int operation = (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  for (;;) {
+    if (interrupted) return HOST_INTERRUPTED;
+    if (::flock(Fd(file), operation) == 0) return 0;
+    if (errno == EWOULDBLOCK) {
+      if (!SleepUnlessInterrupted()) return HOST_INTERRUPTED;
+      continue;
+    }
+    if (errno == EINTR) return HOST_INTERRUPTED;
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return HOST_NOT_HERE;
+    return ErrorOf(errno, HostOp::Other);
+  }
+}
+
+int PosixUnlock(HostHandle file) {
+  if (::flock(Fd(file), LOCK_UN) == 0) return 0;
+  if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return HOST_NOT_HERE;
+  return ErrorOf(errno, HostOp::Other);
+}
+
+HostIo PosixCopyRange(HostHandle, HostHandle, std::size_t) { return {0, HOST_NOT_HERE}; }
+
+HostHandle PosixStandard(StandardStream stream) {
+  return stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO;
+}
+
+bool PosixIsTerminal(HostHandle handle) { return ::isatty(Fd(handle)) == 1; }
+
+// Ctrl-C is let through only inside ppoll, so it cannot slip in between the check of
+// the flag and the wait.
+int PosixWaitReadable(HostHandle handle) {
+  sigset_t blockInt, previous;
+  sigemptyset(&blockInt);
+  sigaddset(&blockInt, SIGINT);
+  sigprocmask(SIG_BLOCK, &blockInt, &previous);
+  int result = 0;
+  for (;;) {
+    if (interrupted) {
+      result = HOST_INTERRUPTED;
+      break;
+    }
+    struct pollfd p = {Fd(handle), POLLIN, 0};
+    const int ready = ::ppoll(&p, 1, nullptr, &previous);
+    if (ready > 0 || (ready < 0 && !interrupted)) break;  // readable, or let read report it
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return result;
+}
+
+// A standard handle the run was started without is filled before anything is opened, so
+// that no data file can take its number. It is opened the wrong way round, so using it
+// fails as DOS fails a handle that is not open: error 6.
+void HoldStandardHandles() {
+  constexpr int WRONG_WAY[] = {O_WRONLY, O_RDONLY, O_RDWR};
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is this one, the lower ones being open by now. Without a
+    // /dev/null the slot stays free: a data file is still moved above it.
+    (void)::open("/dev/null", WRONG_WAY[fd] | O_NOCTTY);
+  }
+}
+
+void PosixPrepare() {
+  HoldStandardHandles();
+  struct sigaction sa = {};
+  sa.sa_handler = OnInterrupt;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns so the flag is seen
+  sigaction(SIGINT, &sa, nullptr);
+  // A closed pipe and the file-size limit show as a short write, as DOS shows a full disk.
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+bool PosixInterruptPending() { return interrupted != 0; }
+
+void PosixExit(int status) { ::_exit(status); }
+
+constexpr HostCalls POSIX_HOST = {
+    .Open = PosixOpen,
+    .Read = PosixRead,
+    .Write = PosixWrite,
+    .Seek = PosixSeek,
+    .Size = PosixSize,
+    .Identify = PosixIdentify,
+    .Close = PosixClose,
+    .Stat = PosixStat,
+    .OpenScan = PosixOpenScan,
+    .NextEntry = PosixNextEntry,
+    .CloseScan = PosixCloseScan,
+    .Lock = PosixLock,
+    .Unlock = PosixUnlock,
+    .CopyRange = PosixCopyRange,
+    .Standard = PosixStandard,
+    .IsTerminal = PosixIsTerminal,
+    .WaitReadable = PosixWaitReadable,
+    .Prepare = PosixPrepare,
+    .InterruptPending = PosixInterruptPending,
+    .Exit = PosixExit,
+};
+}  // namespace
+
+HostCalls Host = POSIX_HOST;
+
+void RestoreHostDefaults() { Host = POSIX_HOST; }

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <set>
 
+#include "support/failure_line.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
@@ -40,11 +40,7 @@ std::string Total(int n) { return "\r\n" + std::to_string(n) + " file(s) added.\
 void ExpectStopAfter(const ToolRun& run, const std::string& before, int code) {
   EXPECT_EQ(run.Status, code);
   ASSERT_TRUE(run.Out.starts_with(before)) << "output: " << run.Out;
-  char digits[8];
-  std::snprintf(digits, sizeof digits, "%03d", code);
-  const std::regex line(std::string("Runtime error ") + digits +
-                        " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
-  EXPECT_TRUE(std::regex_match(run.Out.substr(before.size()), line)) << "output: " << run.Out;
+  EXPECT_TRUE(IsFailureLine(run.Out.substr(before.size()), code)) << "output: " << run.Out;
 }
 
 // Where two byte strings first differ, or npos when they are equal.

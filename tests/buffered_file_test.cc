@@ -19,6 +19,7 @@
 #include "platform/interrupt.h"
 #include "platform/run_end.h"
 #include "platform/start.h"
+#include "support/failure_line.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
@@ -206,9 +207,7 @@ TEST_F(BufferedFileDeathTest, FailingWriteOutAtTheFailureStopKeepsTheFirstStatus
 std::string Listing(const TempDir& dir) { return RunTool(dir.Path(), {"d", "lib", "0"}).Out; }
 
 bool EndsWithFailureLine(const std::string& out, const std::string& before, int code) {
-  const std::string line = "Runtime error " + std::to_string(code) + " at ";
-  return out.starts_with(before) && out.substr(before.size(), line.size()) == line &&
-         out.ends_with(".\r\n") && out.size() == before.size() + line.size() + 12;
+  return out.starts_with(before) && IsFailureLine(out.substr(before.size()), code);
 }
 
 // A disk that fills while the file's bytes are still pending, or while they go out in

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <regex>
 
+#include "support/failure_line.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
@@ -53,12 +53,6 @@ void ExpectTree(const Tree& actual, const Tree& expected) {
     if (!expected.contains(path)) ADD_FAILURE() << "unexpected after the run: " << path;
 }
 
-std::string FailureRegex(int code) {
-  std::string number = std::to_string(code);
-  number.insert(0, 3 - std::min<std::size_t>(3, number.size()), '0');
-  return "Runtime error " + number + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n";
-}
-
 // What one run must show: its console lines, then either data that went to standard
 // output or the failure line, and the files it made or rewrote. Everything else under
 // the test directory, the library above all, must keep its bytes.
@@ -79,8 +73,7 @@ void ExpectRun(const fs::path& root, const fs::path& workDir, const std::vector<
     EXPECT_EQ(run.Out, lines + expected.Data);
   } else {
     EXPECT_EQ(run.Out.substr(0, lines.size()), lines);
-    EXPECT_TRUE(std::regex_match(run.Out.substr(std::min(lines.size(), run.Out.size())),
-                                 std::regex(FailureRegex(expected.Code))))
+    EXPECT_TRUE(IsFailureLine(run.Out.substr(std::min(lines.size(), run.Out.size())), expected.Code))
         << run.Out;
   }
   for (const auto& [path, bytes] : expected.Written) expectedFiles[path] = bytes;

@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "support/failure_line.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
@@ -46,7 +47,7 @@ TEST(Listing, WorkedExampleComesOutByteForByte) {
 }
 
 // Entry n of these libraries is named Fn.DAT with its size n, so every line is known.
-std::string LibraryOf(int entries, std::size_t pos = 0) {
+std::string LibraryOfNumberedEntries(int entries, std::size_t pos = 0) {
   std::vector<std::pair<std::string, std::string>> files;
   for (int n = 1; n <= entries; ++n)
     files.emplace_back("F" + std::to_string(n) + ".DAT", std::string(n, 'x'));
@@ -72,7 +73,7 @@ class Paging : public ::testing::TestWithParam<PagingCase> {};
 TEST_P(Paging, PromptsFollowEntries18Then24Each) {
   const PagingCase& c = GetParam();
   TempDir dir;
-  WriteBytes(dir / "lib", LibraryOf(c.Entries));
+  WriteBytes(dir / "lib", LibraryOfNumberedEntries(c.Entries));
   std::string expected;
   std::int32_t offset = 2437;
   for (int n = 1; n <= c.Entries; ++n) {
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, Paging,
 
 TEST(Listing, IndexPosIsShownAndEntriesKeepTheirOffsets) {
   TempDir dir;
-  WriteBytes(dir / "lib", LibraryOf(2, 5000));
+  WriteBytes(dir / "lib", LibraryOfNumberedEntries(2, 5000));
   const ToolRun run = RunTool(dir.Path(), {"d", "lib", "5000"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out,
@@ -156,8 +157,8 @@ TEST(Listing, DamagedIndexStaysInsideTheRecord) {
 TEST(Listing, FailureStopsPrintNothingOfTheListing) {
   TempDir dir;
   std::filesystem::create_directory(dir / "adir");
-  WriteBytes(dir / "short", LibraryOf(1).substr(0, 2436));
-  WriteBytes(dir / "lib", LibraryOf(1));
+  WriteBytes(dir / "short", LibraryOfNumberedEntries(1).substr(0, 2436));
+  WriteBytes(dir / "lib", LibraryOfNumberedEntries(1));
   struct Case {
     std::vector<std::string> Args;
     int Status;
@@ -171,18 +172,14 @@ TEST(Listing, FailureStopsPrintNothingOfTheListing) {
                                          {{"d", "lib", "$7FFFFFFF"}, 100}}) {
     const ToolRun run = RunTool(dir.Path(), c.Args);
     EXPECT_EQ(run.Status, c.Status) << c.Args[1] << " " << c.Args[2];
-    char code[4];
-    std::snprintf(code, sizeof code, "%03d", c.Status);
-    EXPECT_TRUE(std::regex_match(run.Out, std::regex(std::string("Runtime error ") + code +
-                                                     " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-        << run.Out;
+    EXPECT_TRUE(IsFailureLine(run.Out, c.Status)) << run.Out;
   }
 }
 
 TEST(Listing, ReadOnlyLibraryCannotBeOpened) {
   TempDir dir;
   dir.OpenToEveryone();
-  WriteBytes(dir / "lib", LibraryOf(1));
+  WriteBytes(dir / "lib", LibraryOfNumberedEntries(1));
   std::filesystem::permissions(dir / "lib", std::filesystem::perms::owner_read |
                                                 std::filesystem::perms::group_read |
                                                 std::filesystem::perms::others_read);
@@ -190,12 +187,12 @@ TEST(Listing, ReadOnlyLibraryCannotBeOpened) {
   asNobody.Unprivileged = true;
   const ToolRun run = RunTool(dir.Path(), {"d", "lib", "0"}, asNobody);
   EXPECT_EQ(run.Status, 5);
-  EXPECT_TRUE(run.Out.starts_with("Runtime error 005 at ")) << run.Out;
+  EXPECT_TRUE(IsFailureLine(run.Out, 5)) << run.Out;
 }
 
 TEST(Listing, LibraryNameIsFoundWhateverItsCase) {
   TempDir dir;
-  WriteBytes(dir / "My.Lib", LibraryOf(1));
+  WriteBytes(dir / "My.Lib", LibraryOfNumberedEntries(1));
   const ToolRun run = RunTool(dir.Path(), {"d", "MY.LIB", "0"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, Head(2438) + EntryLine(1, 2437) + CountLine(1));
@@ -203,7 +200,7 @@ TEST(Listing, LibraryNameIsFoundWhateverItsCase) {
 
 TEST(Listing, WaitsTakeOneLineEachAndStopAtEndOfText) {
   TempDir dir;
-  WriteBytes(dir / "lib", LibraryOf(100));
+  WriteBytes(dir / "lib", LibraryOfNumberedEntries(100));
   const ToolRun all = RunTool(dir.Path(), {"d", "lib", "0"});
   // Whatever the input, every prompt is written and the listing runs to its end.
   for (const std::string& input :

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <regex>
 
+#include "support/failure_line.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
@@ -16,11 +16,6 @@ constexpr int SHORT_WRITE = 101;
 constexpr int CTRL_C = 255;
 constexpr int ACCESS_DENIED = 5;
 
-std::string FailureLinePattern(int code) {
-  std::string number = std::to_string(code % 1000);
-  number.insert(0, 3 - number.size(), '0');
-  return std::string("Runtime error ") + number + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n";
-}
 
 // Every text the tool writes goes to standard output; when not even the failure line
 // can go there, the status still tells. The library is only read.
@@ -117,8 +112,7 @@ TEST(AccessDenied, CreatingInAReadOnlyDirectory) {
     const ToolRun run = RunTool(dir.Path(), c.Args, asNobody);
     EXPECT_EQ(run.Status, ACCESS_DENIED);
     EXPECT_TRUE(run.Out.starts_with(c.Before) &&
-                std::regex_match(run.Out.substr(c.Before.size()),
-                                 std::regex(FailureLinePattern(ACCESS_DENIED))))
+                IsFailureLine(run.Out.substr(c.Before.size()), ACCESS_DENIED))
         << run.Out;
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir.Path())) names.push_back(e.path().filename());

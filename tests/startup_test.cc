@@ -2,8 +2,8 @@
 // the dispatch, and the form of the failure line.
 #include <gtest/gtest.h>
 
-#include <regex>
 
+#include "support/failure_line.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
@@ -107,9 +107,7 @@ TEST(FailureStop, LineHasTheDocumentedForm) {
   TempDir dir;
   const ToolRun run = RunTool(dir.Path(), {"d", "missing.lib", "0"});
   EXPECT_EQ(run.Status, 2);
-  EXPECT_TRUE(
-      std::regex_match(run.Out, std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-      << run.Out;
+  EXPECT_TRUE(IsFailureLine(run.Out, 2)) << run.Out;
   // The same call site gives the same location every time.
   EXPECT_EQ(RunTool(dir.Path(), {"d", "missing.lib", "0"}).Out, run.Out);
 }

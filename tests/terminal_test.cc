@@ -137,7 +137,7 @@ TEST(TerminalBanner, CtrlCDuringTheWaitEndsWith255AndNothingMore) {
   EXPECT_TRUE(tty.Screen().ends_with(BANNER_END)) << "no invalid-index line may follow";
 }
 
-std::string LibraryOf(int entries) {
+std::string LibraryOfOneByteEntries(int entries) {
   std::vector<std::pair<std::string, std::string>> files;
   for (int i = 1; i <= entries; ++i) files.emplace_back("F" + std::to_string(i) + ".DAT", "x");
   return BuildLibrary(files);
@@ -145,7 +145,7 @@ std::string LibraryOf(int entries) {
 
 TEST(TerminalListing, PromptIsShownAndEnterContinues) {
   TempDir dir;
-  WriteBytes(dir / "lib", LibraryOf(19));
+  WriteBytes(dir / "lib", LibraryOfOneByteEntries(19));
   Terminal tty(dir.Path(), {"d", "lib", "0"});
   ASSERT_TRUE(tty.WaitForScreenEnding("[ENTER to continue]")) << tty.Screen();
   EXPECT_EQ(tty.Screen().find("F19"), std::string::npos) << "entry 19 belongs to the next page";
@@ -156,7 +156,7 @@ TEST(TerminalListing, PromptIsShownAndEnterContinues) {
 
 TEST(TerminalListing, CtrlCAtThePromptEndsWith255) {
   TempDir dir;
-  WriteBytes(dir / "lib", LibraryOf(30));
+  WriteBytes(dir / "lib", LibraryOfOneByteEntries(30));
   Terminal tty(dir.Path(), {"d", "lib", "0"});
   ASSERT_TRUE(tty.WaitForScreenEnding("[ENTER to continue]")) << tty.Screen();
   tty.Type("\x03");
@@ -171,7 +171,7 @@ std::size_t Count(const std::string& text, const std::string& what) {
 
 TEST(PipedWaits, OneCrLfEndsOneWaitAndALoneLfNone) {
   TempDir dir;
-  WriteBytes(dir / "lib", LibraryOf(100));
+  WriteBytes(dir / "lib", LibraryOfOneByteEntries(100));
   Terminal tty(dir.Path(), {"d", "lib", "0"}, true);
   ASSERT_TRUE(tty.WaitForScreenEnding("[ENTER to continue]")) << tty.Screen();
   tty.Type("text before the CR\r\n");
@@ -196,7 +196,7 @@ TEST(PipedWaits, OneCrLfEndsOneWaitAndALoneLfNone) {
 
 TEST(PipedWaits, EndOfTextEndsEveryLaterWaitAtOnce) {
   TempDir dir;
-  WriteBytes(dir / "lib", LibraryOf(100));
+  WriteBytes(dir / "lib", LibraryOfOneByteEntries(100));
   Terminal tty(dir.Path(), {"d", "lib", "0"}, true);
   ASSERT_TRUE(tty.WaitForScreenEnding("[ENTER to continue]")) << tty.Screen();
   tty.Type("ab\x1A");  // input stays open: only the 0x1A can end the later waits

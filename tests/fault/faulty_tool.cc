@@ -6,9 +6,9 @@
 
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <sstream>
 
+#include "support/failure_line.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -116,17 +116,13 @@ int ExpectedStatus(Breakage how, const std::string& op) {
 }
 
 std::string FailureLineProblem(const ToolRun& run, int code) {
-  std::string number = std::to_string(code % 1000);
-  number.insert(0, 3 - number.size(), '0');
-  const std::regex line(std::string("Runtime error ") + number +
-                        " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
   const std::size_t last = run.Out.rfind("Runtime error");
   std::string problem;
   if (run.Status != code)
     problem +=
         "status " + std::to_string(run.Status) + " instead of " + std::to_string(code) + "; ";
   if (last == std::string::npos || last != run.Out.find("Runtime error") ||
-      !std::regex_match(run.Out.substr(last), line))
+      !IsFailureLine(run.Out.substr(last), code))
     problem += "the failure line does not stand last, once; ";
   return problem;
 }

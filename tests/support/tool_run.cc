@@ -26,6 +26,9 @@ constexpr uid_t NOBODY = 65534;
   const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || chdir(dir.c_str()) != 0)
     _exit(126);
+  close(in);
+  close(out);
+  for (const int fd : options.Closed) close(fd);
   if (options.FileSizeLimit >= 0) {
     const rlimit limit = {static_cast<rlim_t>(options.FileSizeLimit),
                           static_cast<rlim_t>(options.FileSizeLimit)};

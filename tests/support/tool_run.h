@@ -19,6 +19,7 @@ struct RunOptions {
   std::filesystem::path Program;         // another build of the tool (a test-only variant)
   std::vector<std::string> Environment;  // NAME=value settings added for the run
   std::function<bool()> InterruptWhen;   // polled while it runs: Ctrl-C once this holds
+  std::vector<int> Closed;               // standard descriptors (0, 1, 2) closed at start
 };
 
 ToolRun RunTool(const std::filesystem::path& dir, const std::vector<std::string>& args,

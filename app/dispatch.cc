@@ -16,14 +16,10 @@ struct Command {
 // Argument 2 is the library, argument 4 the mask or file name; later ones are ignored.
 constexpr Command COMMANDS[] = {
     {"d", [](const CommandLine& args, std::int32_t pos) { ListLibrary(args.Argument(2), pos); }},
-    {"a",
-     [](const CommandLine& args, std::int32_t pos) {
-       AddFiles(args.Argument(2), pos, args.Argument(4));
-     }},
-    {"x",
-     [](const CommandLine& args, std::int32_t pos) {
-       ExtractFile(args.Argument(2), pos, args.Argument(4));
-     }},
+    {"a", [](const CommandLine& args,
+             std::int32_t pos) { AddFiles(args.Argument(2), pos, args.Argument(4)); }},
+    {"x", [](const CommandLine& args,
+             std::int32_t pos) { ExtractFile(args.Argument(2), pos, args.Argument(4)); }},
 };
 }  // namespace
 

@@ -253,8 +253,8 @@ Moved ReadBuffered(const OpenFileSlot& slot, void* out, std::uint32_t count) {
   Moved moved;
   while (moved.Done < count) {
     if (buffer.Use == BufferUse::ReadAhead && buffer.Next < buffer.End) {
-      const auto part =
-          static_cast<std::uint32_t>(std::min<std::size_t>(count - moved.Done, buffer.End - buffer.Next));
+      const auto part = static_cast<std::uint32_t>(
+          std::min<std::size_t>(count - moved.Done, buffer.End - buffer.Next));
       std::memcpy(static_cast<char*>(out) + moved.Done, buffer.Data + buffer.Next, part);
       buffer.Next += part;
       moved.Done += part;
@@ -360,7 +360,8 @@ int FilesWriteOut(WriteOutMode mode) {
   for (OpenFileSlot& slot : slots) {
     if (!slot.InUse) continue;
     if (slot.Buffer) {
-      const int error = WriteOutPending(slot, mode == WriteOutMode::Checked ? CheckInterrupt : nullptr);
+      const int error =
+          WriteOutPending(slot, mode == WriteOutMode::Checked ? CheckInterrupt : nullptr);
       if (!first) first = error;
     }
     if (mode == WriteOutMode::Quiet) {

@@ -20,9 +20,7 @@ WriteOut consoleWriteOut = nullptr;
 bool ending = false;
 int endingStatus = 0;
 
-int WriteOutLayer(WriteOut writeOut, WriteOutMode mode) {
-  return writeOut ? writeOut(mode) : 0;
-}
+int WriteOutLayer(WriteOut writeOut, WriteOutMode mode) { return writeOut ? writeOut(mode) : 0; }
 
 [[noreturn]] void Exit(int status) {
   ending = false;  // a host whose Exit comes back (a test's) may run again
@@ -41,8 +39,7 @@ void BeginEnding(int status) {
 void WriteFailureLine(int code, CallSite site) {
   const std::string line = FailureLine(code, site) + "\r\n";
   std::size_t done = 0;
-  (void)WriteAll(Host.Standard(StandardStream::Output), line.data(), line.size(), done,
-                 nullptr);
+  (void)WriteAll(Host.Standard(StandardStream::Output), line.data(), line.size(), done, nullptr);
 }
 
 void WriteOutQuietly() {

@@ -49,8 +49,8 @@ TEST(FailureLine, SourceFilesHaveDistinctIds) {
   std::set<std::uint16_t> ids;
   int files = 0;
   for (const char* dir : {"app", "library", "platform"}) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(
-             std::string(ZDR_SOURCE_DIR) + "/" + dir)) {
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(ZDR_SOURCE_DIR) + "/" + dir)) {
       if (entry.path().extension() != ".cc" && entry.path().extension() != ".h") continue;
       ++files;
       EXPECT_TRUE(ids.insert(SourceFileId(entry.path().c_str())).second) << entry.path();

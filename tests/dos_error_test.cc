@@ -1,9 +1,9 @@
 // errno to DOS error numbers, and which write errors are a full disk.
-#include "platform/posix/errno_map.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
+
+#include "platform/posix/errno_map.h"
 
 namespace {
 struct ErrorCase {

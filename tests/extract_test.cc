@@ -73,7 +73,8 @@ void ExpectRun(const fs::path& root, const fs::path& workDir, const std::vector<
     EXPECT_EQ(run.Out, lines + expected.Data);
   } else {
     EXPECT_EQ(run.Out.substr(0, lines.size()), lines);
-    EXPECT_TRUE(IsFailureLine(run.Out.substr(std::min(lines.size(), run.Out.size())), expected.Code))
+    EXPECT_TRUE(
+        IsFailureLine(run.Out.substr(std::min(lines.size(), run.Out.size())), expected.Code))
         << run.Out;
   }
   for (const auto& [path, bytes] : expected.Written) expectedFiles[path] = bytes;

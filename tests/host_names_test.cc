@@ -1,12 +1,11 @@
 // DOS names on a Linux file system: case-insensitive components and `\` as separator.
 #include "platform/host_names.h"
 
-#include "platform/ascii_case.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "platform/ascii_case.h"
 #include "support/temp_dir.h"
 
 namespace {

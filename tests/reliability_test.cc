@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-
 #include "support/failure_line.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"
@@ -15,7 +14,6 @@ namespace fs = std::filesystem;
 constexpr int SHORT_WRITE = 101;
 constexpr int CTRL_C = 255;
 constexpr int ACCESS_DENIED = 5;
-
 
 // Every text the tool writes goes to standard output; when not even the failure line
 // can go there, the status still tells. The library is only read.

@@ -1,6 +1,8 @@
 // The run's ending, driven through the host seam with the host's calls replaced: the
 // order of the write-outs, a Ctrl-C that comes while a console write is broken off, and
 // an ending that starts inside another.
+#include "platform/run_end.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,6 @@
 #include "platform/dos_error.h"
 #include "platform/file.h"
 #include "platform/host.h"
-#include "platform/run_end.h"
 
 namespace {
 struct Ended {

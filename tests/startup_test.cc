@@ -2,7 +2,6 @@
 // the dispatch, and the form of the failure line.
 #include <gtest/gtest.h>
 
-
 #include "support/failure_line.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"

@@ -95,8 +95,9 @@ HostIo PosixWrite(HostHandle file, const void* buffer, std::size_t count) {
 }
 
 int PosixSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_t* position) {
-  const int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR
-                                                                                     : SEEK_END;
+  const int whence = from == SeekFrom::Start     ? SEEK_SET
+                     : from == SeekFrom::Current ? SEEK_CUR
+                                                 : SEEK_END;
   const off_t at = ::lseek(Fd(file), static_cast<off_t>(offset), whence);
   if (at < 0) return ErrorOf(errno, HostOp::Other);
   if (position) *position = at;

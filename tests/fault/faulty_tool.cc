@@ -170,10 +170,10 @@ void Sweep(const Scenario& scenario, Breakage how) {
                                ? "console write"
                                : log.FileOps[static_cast<std::size_t>(k - 1)];
     const ToolRun run = RunFaulty(dir.Path(), scenario.Args, Setting(how, k, op));
-    const bool ending = how != Breakage::ConsoleErrors &&
-                        log.FileOpEnding[static_cast<std::size_t>(k - 1)];
-    const std::string problem = StatusProblem(how, op, ending, run, unbroken) +
-                                scenario.Invariant(dir.Path(), run, how);
+    const bool ending =
+        how != Breakage::ConsoleErrors && log.FileOpEnding[static_cast<std::size_t>(k - 1)];
+    const std::string problem =
+        StatusProblem(how, op, ending, run, unbroken) + scenario.Invariant(dir.Path(), run, how);
     if (!problem.empty())
       problems.push_back("operation " + std::to_string(k) + " (" + op + "): " + problem +
                          "\n  output: " + ::testing::PrintToString(run.Out));

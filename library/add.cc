@@ -1,7 +1,9 @@
 // Adding: each file opens the library afresh, appends its bytes at NextFree and writes
 // the master index back, so the library on disk is complete after every file. The
 // index is rewritten only once the data is wholly stored: a failure before that leaves
-// the recorded state as it was before this file.
+// the recorded state as it was before this file. From its open to its close the library
+// is locked for this run alone, so runs that add at the same time take turns file by
+// file, and a listing or extraction sees it before or after a file, never in between.
 #include "library/add.h"
 
 #include <cstdint>
@@ -42,17 +44,28 @@ bool MakesNewLibrary(int openError) {
   return openError == FILE_NOT_FOUND || openError == PATH_NOT_FOUND || openError == ACCESS_DENIED;
 }
 
-// Opens the library, making a new one with the default index at position 0 when it
-// cannot be opened.
+// Opens the library and locks it, making a new one with the default index at position 0
+// when it cannot be opened. The file is made without cutting it and only then, under
+// the lock, found new or not: another run that made it meanwhile has stored its first
+// file there, which a cut would wipe out.
 FileHandle OpenOrCreateLibrary(const Str255& archive) {
-  const OpenAttempt attempt = TryOpenFile(archive);
-  if (attempt.Handle != NO_FILE) return attempt.Handle;
-  if (!MakesNewLibrary(attempt.Error)) FailureStop(attempt.Error, {});
-  WriteText(" [new file]");
-  const FileHandle created = CreateFile(archive);
-  WriteWholeBlock(created, &DefaultIndex(), MASTER_INDEX_SIZE);
-  CloseFile(created);
-  return OpenFile(archive);
+  const OpenAttempt opened = TryOpenFile(archive);
+  if (opened.Handle != NO_FILE) {
+    LockFile(opened.Handle, LockKind::Exclusive);
+    return opened.Handle;
+  }
+  if (!MakesNewLibrary(opened.Error)) FailureStop(opened.Error, {});
+  const OpenAttempt made = TryCreateOrOpenFile(archive);
+  if (made.Handle == NO_FILE) {
+    WriteText(" [new file]");
+    FailureStop(made.Error, {});
+  }
+  LockFile(made.Handle, LockKind::Exclusive);
+  if (FileSize(made.Handle) == 0) {
+    WriteText(" [new file]");
+    WriteWholeBlock(made.Handle, &DefaultIndex(), MASTER_INDEX_SIZE);
+  }
+  return made.Handle;
 }
 
 // Loads the master index at IndexPos; where the file ends before a whole one, a default

@@ -1,5 +1,7 @@
 // Extracting: one read of the master index, then every matching entry in index order
-// is copied out through the copy buffer, each under the requested name.
+// is copied out through the copy buffer, each under the requested name. The library is
+// shared-locked from its open to its close, so a run adding to it meanwhile is seen
+// before or after its current file.
 #include "library/extract.h"
 
 #include "library/format.h"
@@ -45,6 +47,7 @@ void ExtractFile(Str255 archive, std::int32_t indexPos, Str255 fileName) {
 
   MasterIndex index;
   const FileHandle library = OpenFile(archive);
+  LockFile(library, LockKind::Shared);
   SeekFile(library, static_cast<std::uint32_t>(indexPos));
   ReadWholeBlock(library, &index, MASTER_INDEX_SIZE);
   const EntryName request = SplitName(name);

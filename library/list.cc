@@ -1,5 +1,7 @@
 // Listing: the master index is read and the library closed before anything is printed,
-// so no file is open while the listing waits at a page prompt.
+// so no file is open (and no lock held) while the listing waits at a page prompt. The
+// library is shared-locked from its open to its close, so a run adding to it meanwhile
+// is seen before or after its current file.
 #include "library/list.h"
 
 #include "library/format.h"
@@ -16,6 +18,7 @@ constexpr std::size_t NAME_COLUMNS = 10;
 
 void LoadIndex(const Str255& archive, std::int32_t indexPos, MasterIndex& index) {
   const FileHandle library = OpenFile(archive);
+  LockFile(library, LockKind::Shared);
   SeekFile(library, static_cast<std::uint32_t>(indexPos));
   ReadWholeBlock(library, &index, MASTER_INDEX_SIZE);
   CloseFile(library);

@@ -389,12 +389,16 @@ OpenAttempt TryOpenFile(const Str255& name, CallSite) {
   return attempt;
 }
 
-FileHandle CreateFile(const Str255& name, CallSite site) {
-  return OpenOrStop(name, OpenMode::CreateOrCut, STANDARD_OUTPUT, site);
+OpenAttempt TryCreateOrOpenFile(const Str255& name, CallSite) {
+  if (name.Length() == 0) return {STANDARD_OUTPUT, 0};
+  OpenAttempt attempt;
+  attempt.Error = OpenHostFile(name, OpenMode::CreateOrKeep, attempt.Handle);
+  if (attempt.Error) attempt.Handle = NO_FILE;
+  return attempt;
 }
 
-FileHandle CreateOrOpenFile(const Str255& name, CallSite site) {
-  return OpenOrStop(name, OpenMode::CreateOrKeep, STANDARD_OUTPUT, site);
+FileHandle CreateFile(const Str255& name, CallSite site) {
+  return OpenOrStop(name, OpenMode::CreateOrCut, STANDARD_OUTPUT, site);
 }
 
 void LockFile(FileHandle file, LockKind kind, CallSite site) {

@@ -33,8 +33,9 @@ OpenAttempt TryOpenFile(const Str255& name, CallSite site = {});
 FileHandle CreateFile(const Str255& name, CallSite site = {});
 
 // Makes a new file, or opens the existing file of that name (in any letter case) as it
-// is: for a caller that decides under a lock whether the file is new.
-FileHandle CreateOrOpenFile(const Str255& name, CallSite site = {});
+// is, for a caller that decides under a lock whether the file is new: the handle, or
+// NO_FILE and the DOS error.
+OpenAttempt TryCreateOrOpenFile(const Str255& name, CallSite site = {});
 
 // Waits for a lock on the whole file, held until the file is closed. Where the host
 // keeps no locks the run goes on without one; Ctrl-C meanwhile ends the run.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "fault/faulty_tool.h"
 #include "support/failure_line.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"
@@ -119,6 +122,32 @@ TEST(AccessDenied, CreatingInAReadOnlyDirectory) {
       EXPECT_EQ(ReadBytes(dir / "LIB.DAT"), library);
     }
     fs::permissions(dir.Path(), fs::perms::all);
+  }
+}
+// A file system that keeps no locks: every command runs as it does with them, as DOS
+// ran it.
+TEST(NoLocks, CommandsRunWithoutThem) {
+  const std::vector<std::vector<std::string>> commands = {{"a", "lib", "0", "*.TXT"},
+                                                          {"a", "new.lib", "0", "*.TXT"},
+                                                          {"d", "lib", "0"},
+                                                          {"x", "lib", "0", "OLD.TXT"}};
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    TempDir with, without;
+    for (const TempDir* dir : {&with, &without}) {
+      WriteBytes(*dir / "lib", BuildLibrary({{"OLD.TXT", PatternBytes(1500, 1)}}));
+      WriteBytes(*dir / "A.TXT", PatternBytes(2000, 2));
+    }
+    const ToolRun locked = RunTool(with.Path(), args);
+    OperationLog log;
+    const ToolRun unlocked = RunFaulty(without.Path(), args, "nolocks", &log);
+    EXPECT_EQ(unlocked.Status, locked.Status);
+    EXPECT_EQ(unlocked.Out, locked.Out);
+    EXPECT_NE(std::find(log.FileOps.begin(), log.FileOps.end(), "lock"), log.FileOps.end());
+    for (const char* name : {"lib", "new.lib", "OLD.TXT"})
+      EXPECT_EQ(fs::exists(without / name) ? ReadBytes(without / name) : "",
+                fs::exists(with / name) ? ReadBytes(with / name) : "")
+          << name;
   }
 }
 }  // namespace

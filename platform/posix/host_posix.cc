@@ -189,7 +189,9 @@ int PosixLock(HostHandle file, LockKind kind) {
   for (;;) {
     if (interrupted) return HOST_INTERRUPTED;
     if (::flock(Fd(file), operation) == 0) return 0;
-    if (errno == EWOULDBLOCK) {
+    // A lock kept over NFS may answer EDEADLK; this run holds no other lock while it
+    // waits, so it cannot be part of a deadlock and simply tries again.
+    if (errno == EWOULDBLOCK || errno == EDEADLK) {
       if (!SleepUnlessInterrupted()) return HOST_INTERRUPTED;
       continue;
     }

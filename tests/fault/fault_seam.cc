@@ -8,6 +8,8 @@
 //   ZDR_FAULT=short:K          file operation K, a write, takes half its bytes, and the
 //                              disk is full from then on (every later file write)
 //   ZDR_FAULT=console:K:CODE   write K to standard output fails with DOS error CODE
+//   ZDR_FAULT=nolocks          count, and answer every lock as a file system without
+//                              locks does
 //   ZDR_FAULT_LOG=path         one line per counted call: "file K OP" or "console K",
 //                              with " ending" behind a call the run's ending made
 //
@@ -26,7 +28,7 @@
 #include "platform/run_end.h"
 
 namespace {
-enum class Mode { Off, Count, Fail, Short, Console };
+enum class Mode { Off, Count, Fail, Short, Console, NoLocks };
 
 struct Fault {
   Mode Kind = Mode::Off;
@@ -120,7 +122,8 @@ int FaultyNextEntry(HostHandle scan, std::string* name) {
 }
 
 int FaultyLock(HostHandle file, LockKind kind) {
-  return Fails(file, "lock") ? fault.Code : real.Lock(file, kind);
+  if (Fails(file, "lock")) return fault.Code;
+  return fault.Kind == Mode::NoLocks ? HOST_NOT_HERE : real.Lock(file, kind);
 }
 
 int FaultyUnlock(HostHandle file) { return Fails(file, "unlock") ? fault.Code : real.Unlock(file); }
@@ -139,6 +142,8 @@ Fault ParseFault(const char* text) {
   int code = 0;
   if (std::strcmp(text, "count") == 0) {
     f.Kind = Mode::Count;
+  } else if (std::strcmp(text, "nolocks") == 0) {
+    f.Kind = Mode::NoLocks;
   } else if (std::sscanf(text, "fail:%ld:%d", &target, &code) == 2 && target > 0 && code > 0) {
     f = {Mode::Fail, target, code};
   } else if (std::sscanf(text, "short:%ld", &target) == 1 && target > 0) {

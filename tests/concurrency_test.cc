@@ -1,0 +1,342 @@
+// Several runs on one library at once, as a build script or two users make them: runs
+// that add take turns file by file, a library made by two runs at once is made once, a
+// listing or extraction taken meanwhile sees a whole master index, and a lock held by
+// another process makes a run wait (Ctrl-C still ends it).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <latch>
+#include <map>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "support/library_file.h"
+#include "support/temp_dir.h"
+#include "support/tool_run.h"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int WRITERS = 8;
+constexpr int FILES_EACH = 5;
+constexpr std::size_t LARGEST_FILE = 600 * 1000;
+const std::string NEW_FILE = " [new file]";
+
+// A listing as `d` prints it: the rows, NextFree and the count under the table.
+struct Listing {
+  std::vector<Row> Rows;
+  std::int64_t NextFree = -1;
+  long Count = -1;
+};
+
+Listing ParseListing(const std::string& out) {
+  Listing listing;
+  std::istringstream lines(out);
+  std::string line;
+  bool inTable = false;
+  const std::string prompt = "[ENTER to continue]";
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with(prompt)) line.erase(0, prompt.size());
+    std::istringstream words(line);
+    if (line.starts_with("NextFree: ")) {
+      listing.NextFree = std::stoll(line.substr(10));
+    } else if (line.starts_with("Index table")) {
+      inTable = true;
+    } else if (line.ends_with(" file(s) in ZDRfile.")) {
+      listing.Count = std::stol(line);
+      inTable = false;
+    } else if (inTable && !line.empty()) {
+      Row row;
+      words >> row.Name >> row.Ext >> row.Offset >> row.Size;
+      listing.Rows.push_back(row);
+    }
+  }
+  return listing;
+}
+
+// Empty when the listing is one whole master index: its rows lie one behind the other
+// from 2437 on, their number is the count, and NextFree is the end of the last.
+std::string TornListing(const Listing& listing) {
+  std::int64_t end = layout::INDEX_SIZE;
+  for (const Row& row : listing.Rows) {
+    if (row.Offset != end) return "row " + row.Name + " does not follow the one before";
+    end += row.Size;
+  }
+  if (static_cast<long>(listing.Rows.size()) != listing.Count) return "count and rows disagree";
+  if (listing.NextFree != end) return "NextFree is not the end of the last row";
+  return "";
+}
+
+// Writer w's directory and files: R<w>F<j>.DAT of random sizes, the first one empty in
+// one writer so that 0 bytes race too.
+struct Writer {
+  fs::path Dir;
+  std::map<std::string, std::string> Files;
+};
+
+std::vector<Writer> MakeWriters(const TempDir& top, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<Writer> writers(WRITERS);
+  for (int w = 0; w < WRITERS; ++w) {
+    writers[w].Dir = top / ("w" + std::to_string(w));
+    fs::create_directory(writers[w].Dir);
+    for (int j = 0; j < FILES_EACH; ++j) {
+      const std::string name = "R" + std::to_string(w) + "F" + std::to_string(j) + ".DAT";
+      const std::size_t size = (w == 0 && j == 0) ? 0 : random() % (LARGEST_FILE + 1);
+      writers[w].Files[name] = PatternBytes(size, random());
+      WriteBytes(writers[w].Dir / name, writers[w].Files[name]);
+    }
+  }
+  return writers;
+}
+
+// Starts every writer at once (a latch, so the runs really collide) and waits for all.
+std::vector<ToolRun> AddAllAtOnce(const std::vector<Writer>& writers, const std::string& mask) {
+  std::vector<ToolRun> runs(writers.size());
+  std::latch start(static_cast<std::ptrdiff_t>(writers.size()));
+  std::vector<std::thread> threads;
+  for (std::size_t w = 0; w < writers.size(); ++w) {
+    threads.emplace_back([&, w] {
+      start.arrive_and_wait();
+      runs[w] = RunTool(writers[w].Dir, {"a", "../LIB.DAT", "0", mask});
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  return runs;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++n;
+  return n;
+}
+
+// Every run ended 0 and reported every one of its files; the library lists each exactly
+// once, whole, and each extracts byte-identical.
+void ExpectEveryFileStoredOnce(const TempDir& top, const std::vector<Writer>& writers,
+                               const std::vector<ToolRun>& runs) {
+  std::size_t newFiles = 0;
+  for (std::size_t w = 0; w < writers.size(); ++w) {
+    EXPECT_EQ(runs[w].Status, 0) << runs[w].Out;
+    EXPECT_EQ(Occurrences(runs[w].Out, " -OK\r\n"), writers[w].Files.size()) << runs[w].Out;
+    newFiles += Occurrences(runs[w].Out, NEW_FILE);
+  }
+  EXPECT_EQ(newFiles, 1u) << "exactly one run makes the library";
+
+  const ToolRun listed = RunTool(top.Path(), {"d", "LIB.DAT", "0"});
+  ASSERT_EQ(listed.Status, 0);
+  const Listing listing = ParseListing(listed.Out);
+  EXPECT_EQ(TornListing(listing), "");
+  EXPECT_EQ(listing.Count, WRITERS * FILES_EACH);
+  std::map<std::string, int> seen;
+  for (const Row& row : listing.Rows) ++seen[row.Name + "." + row.Ext];
+  const std::string library = ReadBytes(top / "LIB.DAT");
+  EXPECT_EQ(static_cast<std::int64_t>(library.size()), listing.NextFree);
+  for (const Writer& writer : writers) {
+    for (const auto& [name, bytes] : writer.Files) {
+      EXPECT_EQ(seen[name], 1) << name;
+      const ToolRun out = RunTool(writer.Dir, {"x", "../LIB.DAT", "0", name});
+      EXPECT_EQ(out.Status, 0) << name;
+      EXPECT_TRUE(ReadBytes(writer.Dir / name) == bytes) << name << " extracts other bytes";
+    }
+  }
+}
+
+TEST(ConcurrentAdds, EightWritersLoseNothingRoundAfterRound) {
+  for (unsigned round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempDir top;
+    const std::vector<Writer> writers = MakeWriters(top, round);
+    const std::vector<ToolRun> runs = AddAllAtOnce(writers, "*.DAT");
+    ExpectEveryFileStoredOnce(top, writers, runs);
+    if (HasFailure()) return;
+  }
+}
+
+// Listings and extractions taken while the writers add: each sees a whole index, and an
+// entry it lists extracts whole.
+TEST(ConcurrentAdds, ReadersDuringWritesSeeWholeIndexes) {
+  TempDir top;
+  const std::vector<Writer> writers = MakeWriters(top, 7);
+  std::map<std::string, std::string> sources;
+  for (const Writer& writer : writers) sources.insert(writer.Files.begin(), writer.Files.end());
+  const fs::path readerDir = top / "reader";
+  fs::create_directory(readerDir);
+
+  std::atomic<bool> writing = true;
+  std::vector<std::string> problems;
+  int listings = 0, extractions = 0;
+  std::thread reader([&] {
+    // Before the first run has written the library's index there is nothing to list.
+    while (writing && (!fs::exists(top / "LIB.DAT") ||
+                       fs::file_size(top / "LIB.DAT") < layout::INDEX_SIZE))
+      std::this_thread::sleep_for(1ms);
+    while (writing) {
+      const ToolRun run = RunTool(readerDir, {"d", "../LIB.DAT", "0"});
+      ++listings;
+      const Listing listing = ParseListing(run.Out);
+      if (run.Status != 0) problems.push_back("listing ended " + std::to_string(run.Status));
+      if (const std::string torn = TornListing(listing); !torn.empty()) problems.push_back(torn);
+      if (listing.Rows.empty()) continue;
+      const Row& row = listing.Rows[listing.Rows.size() / 2];
+      const std::string name = row.Name + "." + row.Ext;
+      const ToolRun out = RunTool(readerDir, {"x", "../LIB.DAT", "0", name});
+      ++extractions;
+      if (out.Status != 0 || ReadBytes(readerDir / name) != sources[name])
+        problems.push_back("extracting " + name + " gave other bytes");
+    }
+  });
+  const std::vector<ToolRun> runs = AddAllAtOnce(writers, "*.DAT");
+  writing = false;
+  reader.join();
+  ExpectEveryFileStoredOnce(top, writers, runs);
+  EXPECT_GT(listings, 0);
+  for (const std::string& problem : problems) ADD_FAILURE() << problem;
+  std::printf("[ readers  ] %d listings and %d extractions while adding\n", listings,
+              extractions);
+}
+
+// Many runs that all find no library, started at once, each adding one small file.
+TEST(ConcurrentAdds, NewLibraryIsMadeOnceWhenRunsCollide) {
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempDir top;
+    std::vector<Writer> writers(12);
+    for (std::size_t w = 0; w < writers.size(); ++w) {
+      writers[w].Dir = top / ("w" + std::to_string(w));
+      fs::create_directory(writers[w].Dir);
+      const std::string name = "ONLY" + std::to_string(w) + ".TXT";
+      writers[w].Files[name] = PatternBytes(100 + w, static_cast<unsigned>(w));
+      WriteBytes(writers[w].Dir / name, writers[w].Files[name]);
+    }
+    const std::vector<ToolRun> runs = AddAllAtOnce(writers, "*.TXT");
+    std::size_t newFiles = 0;
+    for (const ToolRun& run : runs) {
+      EXPECT_EQ(run.Status, 0) << run.Out;
+      newFiles += Occurrences(run.Out, NEW_FILE);
+    }
+    EXPECT_EQ(newFiles, 1u);
+    const Listing listing = ParseListing(RunTool(top.Path(), {"d", "LIB.DAT", "0"}).Out);
+    EXPECT_EQ(listing.Count, static_cast<long>(writers.size()));
+    EXPECT_EQ(TornListing(listing), "");
+    if (HasFailure()) return;
+  }
+}
+
+// Another process that holds the library's lock, released when its input ends.
+class LockHolder {
+ public:
+  LockHolder(const fs::path& file, bool shared) : ready_(file.string() + ".READY") {
+    int fds[2];
+    // Close-on-exec: a run of the tool started meanwhile must not keep the pipe open.
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[0], STDIN_FILENO);
+      close(fds[1]);
+      execl(ZDR_LOCK_HOLDER_PATH, ZDR_LOCK_HOLDER_PATH, file.c_str(), shared ? "shared" : nullptr,
+            nullptr);
+      _exit(127);
+    }
+    close(fds[0]);
+    release_ = fds[1];
+    while (!fs::exists(ready_)) std::this_thread::sleep_for(1ms);
+  }
+  ~LockHolder() { Release(); }
+  void Release() {
+    if (release_ < 0) return;
+    close(release_);
+    release_ = -1;
+    waitpid(pid_, nullptr, 0);
+    fs::remove(ready_);
+  }
+
+ private:
+  fs::path ready_;
+  pid_t pid_ = -1;
+  int release_ = -1;
+};
+
+struct WaitCase {
+  std::string Title;
+  std::vector<std::string> Args;
+  bool HolderShared;
+  friend std::ostream& operator<<(std::ostream& os, const WaitCase& c) { return os << c.Title; }
+};
+
+class LockWait : public ::testing::TestWithParam<WaitCase> {};
+
+// The run waits while the lock is held, and finishes as it would have once it is
+// released; the library does not change while it waits.
+TEST_P(LockWait, WaitsUntilTheLockIsReleased) {
+  const WaitCase& c = GetParam();
+  TempDir held, free;
+  for (const TempDir* dir : {&held, &free}) {
+    WriteBytes(*dir / "lib", BuildLibrary({{"OLD.TXT", "old"}}));
+    WriteBytes(*dir / "NEW.TXT", "new bytes");
+  }
+  const ToolRun expected = RunTool(free.Path(), c.Args);
+  const std::string before = ReadBytes(held / "lib");
+
+  LockHolder holder(held / "lib", c.HolderShared);
+  std::atomic<bool> done = false;
+  ToolRun run;
+  std::thread waiting([&] {
+    run = RunTool(held.Path(), c.Args);
+    done = true;
+  });
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(done) << "the run did not wait for the lock";
+  EXPECT_TRUE(ReadBytes(held / "lib") == before) << "the library changed while locked";
+  holder.Release();
+  waiting.join();
+  EXPECT_EQ(run.Status, expected.Status);
+  EXPECT_EQ(run.Out, expected.Out);
+  EXPECT_EQ(ReadBytes(held / "lib"), ReadBytes(free / "lib"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, LockWait,
+    ::testing::Values(WaitCase{"adding waits for a reader", {"a", "lib", "0", "NEW.TXT"}, true},
+                      WaitCase{"adding waits for a writer", {"a", "lib", "0", "NEW.TXT"}, false},
+                      WaitCase{"listing waits for a writer", {"d", "lib", "0"}, false},
+                      WaitCase{"extracting waits for a writer", {"x", "lib", "0", "OLD.TXT"},
+                               false}));
+
+// Readers share the lock: a listing does not wait for another reader.
+TEST(LockWait, ListingDoesNotWaitForAnotherReader) {
+  TempDir dir;
+  WriteBytes(dir / "lib", BuildLibrary({{"OLD.TXT", "old"}}));
+  LockHolder holder(dir / "lib", true);
+  const ToolRun run = RunTool(dir.Path(), {"d", "lib", "0"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_NE(run.Out.find("1 file(s) in ZDRfile."), std::string::npos);
+}
+
+// Ctrl-C while waiting ends the run with 255 and nothing but what it had printed; the
+// library is as it was.
+TEST(LockWait, CtrlCWhileWaitingEndsTheRun) {
+  TempDir dir;
+  const std::string library = BuildLibrary({{"OLD.TXT", "old"}});
+  WriteBytes(dir / "lib", library);
+  WriteBytes(dir / "NEW.TXT", "new bytes");
+  LockHolder holder(dir / "lib", false);
+  RunOptions options;
+  const auto start = std::chrono::steady_clock::now();
+  options.InterruptWhen = [&] { return std::chrono::steady_clock::now() - start > 200ms; };
+  const ToolRun run = RunTool(dir.Path(), {"a", "lib", "0", "NEW.TXT"}, options);
+  EXPECT_EQ(run.Status, 255);
+  EXPECT_EQ(run.Out, "adding NEW.TXT to lib");
+  EXPECT_TRUE(ReadBytes(dir / "lib") == library);
+}
+}  // namespace

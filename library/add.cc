@@ -84,7 +84,9 @@ void LoadOrRecoverIndex(FileHandle library, AddRun& run) {
 // records the bytes.
 std::int32_t CopyIntoLibrary(FileHandle source, FileHandle library, std::int32_t size,
                              AddRun& run) {
-  std::int32_t copied = 0;
+  // The host moves what it can; the block loop goes on from the byte where it stopped.
+  auto copied = static_cast<std::int32_t>(
+      CopyFast(source, library, static_cast<std::uint32_t>(size < 0 ? 0 : size)));
   while (copied < size) {
     const std::uint32_t got = ReadBlock(source, run.CopyBuffer, NextBlockLength(size - copied));
     if (got == 0) break;

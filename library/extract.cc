@@ -26,6 +26,9 @@ void CopyEntryOut(FileHandle library, std::int32_t indexPos, const IndexEntry& e
   if (remaining < 0) FailureStop(SHORT_READ_ERROR, {});
   RefuseSameFile(name, library);
   const FileHandle output = CreateFile(name);
+  // The host moves what it can; the block loop goes on from the byte where it stopped.
+  remaining -=
+      static_cast<std::int32_t>(CopyFast(library, output, static_cast<std::uint32_t>(remaining)));
   do {
     const std::uint32_t block = NextBlockLength(remaining);
     const std::uint32_t got = ReadBlock(library, copyBuffer, block);

@@ -342,6 +342,27 @@ int SeekHost(FileHandle file, std::uint32_t position) {
   return 0;
 }
 
+// The two ends of a fast copy: two different files, each of a slot of this run, their
+// buffers settled so the host positions are the DOS positions.
+bool ReadyForFastCopy(FileHandle from, FileHandle to) {
+  OpenFileSlot* source = SlotOf(from);
+  OpenFileSlot* target = SlotOf(to);
+  if (!source || !target || !source->Identified || !target->Identified ||
+      source->Identity == target->Identity)
+    return false;
+  for (OpenFileSlot* slot : {source, target})
+    if (slot->Buffer && SettleBuffer(*slot) != 0) return false;  // the block path reports it
+  return true;
+}
+
+// Keeps a buffer's tracked host position (its alignment) with what the host moved.
+void MovedOnBy(FileHandle file, std::uint32_t bytes) {
+  OpenFileSlot* slot = SlotOf(file);
+  if (!slot || !slot->Buffer) return;
+  slot->Buffer->HostPosition += bytes;
+  slot->Buffer->Streaming = true;
+}
+
 int CloseHostFile(FileHandle file) {
   OpenFileSlot* slot = SlotOf(file);
   if (!slot) return INVALID_HANDLE;
@@ -454,6 +475,26 @@ std::uint32_t WriteBlock(FileHandle file, const void* buffer, std::uint32_t coun
 
 void WriteWholeBlock(FileHandle file, const void* buffer, std::uint32_t count, CallSite site) {
   if (WriteBlock(file, buffer, count, site) < count) FailureStop(SHORT_WRITE_ERROR, site);
+}
+
+std::uint32_t CopyFast(FileHandle from, FileHandle to, std::uint32_t count, CallSite site) {
+  (void)site;  // what stops the host's moves is met, and reported, by the block path
+  CheckInterrupt();
+  if (count == 0 || !ReadyForFastCopy(from, to)) return 0;
+  std::uint32_t moved = 0;
+  while (moved < count) {
+    const HostIo io = Host.CopyRange(HostOf(from), HostOf(to), count - moved);
+    if (io.Error == HOST_INTERRUPTED) {
+      CheckInterrupt();
+      continue;
+    }
+    if (io.Error != 0 || io.Done == 0) break;
+    moved += static_cast<std::uint32_t>(io.Done);
+    MovedOnBy(from, static_cast<std::uint32_t>(io.Done));
+    MovedOnBy(to, static_cast<std::uint32_t>(io.Done));
+    CheckInterrupt();
+  }
+  return moved;
 }
 
 void RefuseSameFile(const Str255& name, FileHandle file, CallSite site) {

@@ -65,6 +65,15 @@ std::uint32_t WriteBlock(FileHandle file, const void* buffer, std::uint32_t coun
 // Writes exactly `count` bytes; fewer taken is failure stop 101.
 void WriteWholeBlock(FileHandle file, const void* buffer, std::uint32_t count, CallSite site = {});
 
+// Moves up to `count` bytes from `from`'s position to `to`'s inside the host, where both
+// are regular files of this run and two different files; returns the bytes moved, both
+// positions moved on by as many. It stops early, at any byte, where the host cannot go
+// on (or at the end of `from`): the caller moves the rest block by block, which then
+// meets whatever stopped it (a full disk, an error) exactly as it would have. Ctrl-C ends
+// the run between two of the host's moves, each of which moves whole 1024-byte blocks
+// of an output written from its start.
+std::uint32_t CopyFast(FileHandle from, FileHandle to, std::uint32_t count, CallSite site = {});
+
 // Failure stop 5 (access denied) when `name` leads to the very file that is open as
 // `file`, whatever name or link leads there: creating it would cut that file.
 void RefuseSameFile(const Str255& name, FileHandle file, CallSite site = {});

@@ -116,8 +116,7 @@ std::vector<ToolRun> AddAllAtOnce(const std::vector<Writer>& writers, const std:
 
 std::size_t Occurrences(const std::string& text, const std::string& part) {
   std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++n;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
 }
 
@@ -178,8 +177,8 @@ TEST(ConcurrentAdds, ReadersDuringWritesSeeWholeIndexes) {
   int listings = 0, extractions = 0;
   std::thread reader([&] {
     // Before the first run has written the library's index there is nothing to list.
-    while (writing && (!fs::exists(top / "LIB.DAT") ||
-                       fs::file_size(top / "LIB.DAT") < layout::INDEX_SIZE))
+    while (writing &&
+           (!fs::exists(top / "LIB.DAT") || fs::file_size(top / "LIB.DAT") < layout::INDEX_SIZE))
       std::this_thread::sleep_for(1ms);
     while (writing) {
       const ToolRun run = RunTool(readerDir, {"d", "../LIB.DAT", "0"});
@@ -202,8 +201,7 @@ TEST(ConcurrentAdds, ReadersDuringWritesSeeWholeIndexes) {
   ExpectEveryFileStoredOnce(top, writers, runs);
   EXPECT_GT(listings, 0);
   for (const std::string& problem : problems) ADD_FAILURE() << problem;
-  std::printf("[ readers  ] %d listings and %d extractions while adding\n", listings,
-              extractions);
+  std::printf("[ readers  ] %d listings and %d extractions while adding\n", listings, extractions);
 }
 
 // Many runs that all find no library, started at once, each adding one small file.
@@ -310,8 +308,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WaitCase{"adding waits for a reader", {"a", "lib", "0", "NEW.TXT"}, true},
                       WaitCase{"adding waits for a writer", {"a", "lib", "0", "NEW.TXT"}, false},
                       WaitCase{"listing waits for a writer", {"d", "lib", "0"}, false},
-                      WaitCase{"extracting waits for a writer", {"x", "lib", "0", "OLD.TXT"},
-                               false}));
+                      WaitCase{
+                          "extracting waits for a writer", {"x", "lib", "0", "OLD.TXT"}, false}));
 
 // Readers share the lock: a listing does not wait for another reader.
 TEST(LockWait, ListingDoesNotWaitForAnotherReader) {

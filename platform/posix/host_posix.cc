@@ -14,6 +14,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/host.h"
+#include "platform/posix/copy_range.h"
 #include "platform/posix/errno_map.h"
 
 namespace {
@@ -206,8 +207,6 @@ int PosixUnlock(HostHandle file) {
   if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return HOST_NOT_HERE;
   return ErrorOf(errno, HostOp::Other);
 }
-
-HostIo PosixCopyRange(HostHandle, HostHandle, std::size_t) { return {0, HOST_NOT_HERE}; }
 
 HostHandle PosixStandard(StandardStream stream) {
   return stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO;

@@ -10,6 +10,7 @@
 //   ZDR_FAULT=console:K:CODE   write K to standard output fails with DOS error CODE
 //   ZDR_FAULT=nolocks          count, and answer every lock as a file system without
 //                              locks does
+//   ZDR_FAULT_BLOCK_COPIES=1   the host has no fast copy: every copy goes block by block
 //   ZDR_FAULT_LOG=path         one line per counted call: "file K OP" or "console K",
 //                              with " ending" behind a call the run's ending made
 //
@@ -41,6 +42,7 @@ HostCalls real;
 long fileCalls = 0;
 long consoleWrites = 0;
 bool diskFull = false;
+bool blockCopies = false;
 int logFd = -1;
 
 bool IsConsole(HostHandle handle) {
@@ -128,9 +130,15 @@ int FaultyLock(HostHandle file, LockKind kind) {
 
 int FaultyUnlock(HostHandle file) { return Fails(file, "unlock") ? fault.Code : real.Unlock(file); }
 
+// Cut short like a write: half of what the host would have moved, then a full disk.
 HostIo FaultyCopyRange(HostHandle from, HostHandle to, std::size_t count) {
+  if (blockCopies) return {0, HOST_NOT_HERE};
   if (FileCallFails("copy")) return {0, fault.Code};
   if (diskFull) return {0, HOST_DISK_FULL};
+  if (fault.Kind == Mode::Short && fileCalls == fault.Target) {
+    diskFull = true;
+    return count / 2 == 0 ? HostIo{0, HOST_DISK_FULL} : real.CopyRange(from, to, count / 2);
+  }
   return real.CopyRange(from, to, count);
 }
 
@@ -161,6 +169,7 @@ const bool installed = [] {
   const char* setting = std::getenv("ZDR_FAULT");
   if (!setting) return false;
   fault = ParseFault(setting);
+  blockCopies = std::getenv("ZDR_FAULT_BLOCK_COPIES") != nullptr;
   if (const char* log = std::getenv("ZDR_FAULT_LOG"))
     logFd = ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   real = Host;

@@ -44,7 +44,7 @@ std::vector<long> Targets(const OperationLog& log, Breakage how) {
     return targets;
   }
   for (std::size_t i = 0; i < log.FileOps.size(); ++i)
-    if (how == Breakage::FileErrors || log.FileOps[i] == "write")
+    if (how == Breakage::FileErrors || log.FileOps[i] == "write" || log.FileOps[i] == "copy")
       targets.push_back(static_cast<long>(i) + 1);
   return targets;
 }
@@ -97,11 +97,12 @@ std::ostream& operator<<(std::ostream& os, Breakage how) {
 }
 
 ToolRun RunFaulty(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                  const std::string& setting, OperationLog* log) {
+                  const std::string& setting, OperationLog* log, CopyPath path) {
   TempDir logDir;  // apart from `dir`, where a wildcard would find it
   RunOptions options;
   options.Program = ZDRTOOL_FAULTY_PATH;
   options.Environment = {"ZDR_FAULT=" + setting, "ZDR_FAULT_LOG=" + (logDir / "log").string()};
+  if (path == CopyPath::Blocks) options.Environment.push_back("ZDR_FAULT_BLOCK_COPIES=1");
   const ToolRun run = RunTool(dir, args, options);
   if (log)
     *log = std::filesystem::exists(logDir / "log") ? ParseLog(ReadBytes(logDir / "log"))
@@ -131,10 +132,11 @@ std::string FailureLineProblem(const ToolRun& run, int code) {
 // operation: the run may go on as if nothing had failed (the layer then does without
 // what it wanted to know), or stop with the error, but nothing in between.
 // An operation of the run's ending (releasing the files after a failure stop) must not
-// change anything at all.
+// change anything at all; nor may a failed fast copy, whose bytes the block path then
+// moves from the byte where it stopped.
 std::string StatusProblem(Breakage how, const std::string& op, bool ending, const ToolRun& run,
                           const ToolRun& unbroken) {
-  if (ending) {
+  if (ending || (how == Breakage::FileErrors && op == "copy")) {
     return run.Status == unbroken.Status && run.Out == unbroken.Out
                ? ""
                : "a failure in the run's ending changed its status or output; ";
@@ -145,22 +147,25 @@ std::string StatusProblem(Breakage how, const std::string& op, bool ending, cons
   return FailureLineProblem(run, ExpectedStatus(how, op));
 }
 
-void Sweep(const Scenario& scenario, Breakage how) {
+namespace {
+// One sweep over the runs of a scenario that copy by `path`.
+void SweepOnPath(const Scenario& scenario, Breakage how, CopyPath path) {
+  const std::string title = scenario.Title + (path == CopyPath::Fast ? "" : ", block copies");
   OperationLog log;
   ToolRun unbroken;
   {
     TempDir dir;
     scenario.Setup(dir.Path());
-    const ToolRun counted = RunFaulty(dir.Path(), scenario.Args, "count", &log);
+    const ToolRun counted = RunFaulty(dir.Path(), scenario.Args, "count", &log, path);
     TempDir plainDir;
     scenario.Setup(plainDir.Path());
     unbroken = RunTool(plainDir.Path(), scenario.Args);
     // Counting must change nothing the run does.
-    ASSERT_EQ(counted.Status, unbroken.Status) << scenario.Title;
-    ASSERT_EQ(counted.Out, unbroken.Out) << scenario.Title;
+    ASSERT_EQ(counted.Status, unbroken.Status) << title;
+    ASSERT_EQ(counted.Out, unbroken.Out) << title;
   }
   const std::vector<long> targets = Targets(log, how);
-  ASSERT_FALSE(targets.empty()) << scenario.Title << ": nothing to break";
+  ASSERT_FALSE(targets.empty()) << title << ": nothing to break";
 
   std::vector<std::string> problems;
   for (const long k : targets) {
@@ -169,7 +174,7 @@ void Sweep(const Scenario& scenario, Breakage how) {
     const std::string op = how == Breakage::ConsoleErrors
                                ? "console write"
                                : log.FileOps[static_cast<std::size_t>(k - 1)];
-    const ToolRun run = RunFaulty(dir.Path(), scenario.Args, Setting(how, k, op));
+    const ToolRun run = RunFaulty(dir.Path(), scenario.Args, Setting(how, k, op), nullptr, path);
     const bool ending =
         how != Breakage::ConsoleErrors && log.FileOpEnding[static_cast<std::size_t>(k - 1)];
     const std::string problem =
@@ -181,11 +186,17 @@ void Sweep(const Scenario& scenario, Breakage how) {
   const std::string tally = how == Breakage::ConsoleErrors
                                 ? ""
                                 : " (the run's file operations: " + Tally(log.FileOps) + ")";
-  std::printf("[ sweep    ] %s: %zu %s%s\n", scenario.Title.c_str(), targets.size(),
-              Describe(how).c_str(), tally.c_str());
+  std::printf("[ sweep    ] %s: %zu %s%s\n", title.c_str(), targets.size(), Describe(how).c_str(),
+              tally.c_str());
   std::string all;
   for (const std::string& p : problems) all += p + "\n";
-  EXPECT_TRUE(problems.empty()) << scenario.Title << ": " << problems.size() << " of "
-                                << targets.size() << " broken runs went wrong:\n"
+  EXPECT_TRUE(problems.empty()) << title << ": " << problems.size() << " of " << targets.size()
+                                << " broken runs went wrong:\n"
                                 << all;
+}
+}  // namespace
+
+void Sweep(const Scenario& scenario, Breakage how) {
+  SweepOnPath(scenario, how, CopyPath::Fast);
+  SweepOnPath(scenario, how, CopyPath::Blocks);
 }

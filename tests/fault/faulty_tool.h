@@ -21,14 +21,20 @@ struct OperationLog {
   long ConsoleWrites = 0;
 };
 
+// How the runs copy stored data: through the host's fast copy where it can, or block by
+// block only, as on a host without one.
+enum class CopyPath { Fast, Blocks };
+
 // Runs zdrtool_faulty with the fault setting (see tests/fault/fault_seam.cc).
 ToolRun RunFaulty(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                  const std::string& setting, OperationLog* log = nullptr);
+                  const std::string& setting, OperationLog* log = nullptr,
+                  CopyPath path = CopyPath::Fast);
 
 // How a sweep breaks the operations of a scenario.
 enum class Breakage {
   FileErrors,     // each file operation in turn fails with EIO
-  ShortWrites,    // each file write in turn takes half its bytes; the disk is full then
+  ShortWrites,    // each file write or fast copy in turn moves half its bytes; the disk is
+                  // full then
   ConsoleErrors,  // each write to standard output in turn fails with EIO
 };
 
@@ -52,6 +58,6 @@ struct Scenario {
 };
 
 // Runs the scenario once to count its operations, then once per operation with that one
-// broken; checks each run and prints how many operations were broken. Every problem
-// found is reported as one test failure that names the operations.
+// broken, on each copy path; checks each run and prints how many operations were broken. Every
+// problem found is reported as one test failure that names the operations.
 void Sweep(const Scenario& scenario, Breakage how);

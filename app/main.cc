@@ -2,6 +2,7 @@
 // screen, the index argument, then at most one command.
 #include "app/command_line.h"
 #include "app/dispatch.h"
+#include "app/host_options.h"
 #include "app/index_argument.h"
 #include "app/usage.h"
 #include "library/format.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   InstallInterruptHandling();
   InitConsole();
   InitDefaultIndex();
+  RunHostOption(argc, argv);
 
   const CommandLine args = CommandLine::FromArgv(argc, argv);
   if (args.Argument(1).View() == BANNER_REQUEST) {

@@ -1,5 +1,5 @@
-// Start-up as a user sees it: the usage screen, the index argument, the banner request,
-// the dispatch, and the form of the failure line.
+// Start-up as a user sees it: the usage screen, --help and --version, the index argument,
+// the banner request, the dispatch, and the form of the failure line.
 #include <gtest/gtest.h>
 
 #include "support/failure_line.h"
@@ -25,6 +25,39 @@ TEST(Usage, EmptyOrBlankCommandLineShowsUsageWith255) {
     const ToolRun run = RunTool(dir.Path(), args);
     EXPECT_EQ(run.Status, 255);
     EXPECT_EQ(run.Out, USAGE);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+// A command line of exactly one word --help, -h or --version answers the Linux way and
+// ends with 0; any other spelling, or any other word beside it, keeps its DOS meaning.
+TEST(HostOptions, OnlyTheWholeCommandLineCounts) {
+  TempDir dir;
+  const std::string VERSION = std::string("zdrtool ") + ZDR_PROJECT_VERSION + "\r\n";
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Out;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--help"}, USAGE},
+           {{"-h"}, USAGE},
+           {{"--version"}, VERSION},
+           {{"--help", "x"}, INVALID_INDEX},
+           {{"--help", ""}, INVALID_INDEX},
+           {{"--version", "lib", "0"}, ""},
+           {{"-h", "lib", "0", "*.*"}, ""},
+           {{" --help"}, INVALID_INDEX},
+           {{"--version\t"}, INVALID_INDEX},
+           {{"--HELP"}, INVALID_INDEX},
+           {{"-H"}, INVALID_INDEX},
+           {{"-help"}, INVALID_INDEX},
+           {{"--help=x"}, INVALID_INDEX},
+           {{"-v"}, INVALID_INDEX},
+           {{"/(C)", "--help"}, BANNER + INVALID_INDEX},
+       }) {
+    const ToolRun run = RunTool(dir.Path(), c.Args);
+    EXPECT_EQ(run.Status, 0) << "[" << c.Args[0] << "]";
+    EXPECT_EQ(run.Out, c.Out) << "[" << c.Args[0] << "]";
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -329,10 +330,20 @@ TEST(LockWait, CtrlCWhileWaitingEndsTheRun) {
   WriteBytes(dir / "lib", library);
   WriteBytes(dir / "NEW.TXT", "new bytes");
   LockHolder holder(dir / "lib", false);
+  // Ctrl-C once the run has opened the library: it has then set up its Ctrl-C handling
+  // and goes on to wait for the lock, however slowly the machine starts it.
+  const int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(opens, 0);
+  ASSERT_GE(inotify_add_watch(opens, (dir / "lib").c_str(), IN_OPEN), 0);
+  bool opened = false;
   RunOptions options;
-  const auto start = std::chrono::steady_clock::now();
-  options.InterruptWhen = [&] { return std::chrono::steady_clock::now() - start > 200ms; };
+  options.InterruptWhen = [&] {
+    char events[4096];
+    if (!opened && read(opens, events, sizeof events) > 0) opened = true;
+    return opened;
+  };
   const ToolRun run = RunTool(dir.Path(), {"a", "lib", "0", "NEW.TXT"}, options);
+  close(opens);
   EXPECT_EQ(run.Status, 255);
   EXPECT_EQ(run.Out, "adding NEW.TXT to lib");
   EXPECT_TRUE(ReadBytes(dir / "lib") == library);

@@ -44,17 +44,16 @@ bool MakesNewLibrary(int openError) {
   return openError == FILE_NOT_FOUND || openError == PATH_NOT_FOUND || openError == ACCESS_DENIED;
 }
 
-// Opens the library and locks it, making a new one with the default index at position 0
-// when it cannot be opened. The file is made without cutting it and only then, under
-// the lock, found new or not: another run that made it meanwhile has stored its first
-// file there, which a cut would wipe out.
-FileHandle OpenOrCreateLibrary(const Str255& archive) {
-  const OpenAttempt opened = TryOpenFile(archive);
-  if (opened.Handle != NO_FILE) {
-    LockFile(opened.Handle, LockKind::Exclusive);
-    return opened.Handle;
-  }
-  if (!MakesNewLibrary(opened.Error)) FailureStop(opened.Error, {});
+FileHandle LockedLibrary(FileHandle library) {
+  LockFile(library, LockKind::Exclusive);
+  return library;
+}
+
+// The plain way, where a library cannot appear whole: made without cutting it and only
+// then, under the lock, found new (empty) or made by another run meanwhile, whose first
+// file a cut would wipe out. A run that opens the empty file in between (before its
+// maker locked it) takes it for an empty library and writes it a master index itself.
+FileHandle MakeLibraryPlainly(const Str255& archive) {
   const OpenAttempt made = TryCreateOrOpenFile(archive);
   if (made.Handle == NO_FILE) {
     WriteText(" [new file]");
@@ -66,6 +65,29 @@ FileHandle OpenOrCreateLibrary(const Str255& archive) {
     WriteWholeBlock(made.Handle, &DefaultIndex(), MASTER_INDEX_SIZE);
   }
   return made.Handle;
+}
+
+// Opens the library and locks it, making a new one with the default index at position 0
+// when it cannot be opened. A new library appears with its index and already locked, so
+// another run never finds it empty: when two runs make one at once, one makes it and the
+// other adds to it.
+FileHandle OpenOrCreateLibrary(const Str255& archive) {
+  const OpenAttempt opened = TryOpenFile(archive);
+  if (opened.Handle != NO_FILE) return LockedLibrary(opened.Handle);
+  if (!MakesNewLibrary(opened.Error)) FailureStop(opened.Error, {});
+  const WholeFileAttempt whole = TryCreateWholeLocked(archive, &DefaultIndex(), MASTER_INDEX_SIZE);
+  if (whole.Outcome == WholeFileOutcome::Made) {
+    WriteText(" [new file]");
+    return whole.Handle;
+  }
+  if (whole.Outcome == WholeFileOutcome::NameTaken) {
+    // Made by another run meanwhile; a name that leads nowhere (a dangling link) is made
+    // the plain way, through the link.
+    const OpenAttempt again = TryOpenFile(archive);
+    if (again.Handle != NO_FILE) return LockedLibrary(again.Handle);
+    if (!MakesNewLibrary(again.Error)) FailureStop(again.Error, {});
+  }
+  return MakeLibraryPlainly(archive);
 }
 
 // Loads the master index at IndexPos; where the file ends before a whole one, a default

@@ -78,6 +78,13 @@ FileBuffer buffers[BUFFERED_FILES];
 
 bool IsStandardHandle(FileHandle file) { return file == STANDARD_INPUT || file == STANDARD_OUTPUT; }
 
+// The directory part of a host path: "." for a bare name.
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 OpenFileSlot* SlotOf(FileHandle file) {
   const int index = file - FIRST_FILE_HANDLE;
   if (index < 0 || index >= FILE_SLOTS || !slots[index].InUse) return nullptr;
@@ -416,6 +423,40 @@ OpenAttempt TryCreateOrOpenFile(const Str255& name, CallSite) {
   attempt.Error = OpenHostFile(name, OpenMode::CreateOrKeep, attempt.Handle);
   if (attempt.Error) attempt.Handle = NO_FILE;
   return attempt;
+}
+
+WholeFileAttempt TryCreateWholeLocked(const Str255& name, const void* data, std::uint32_t count,
+                                      CallSite site) {
+  CheckInterrupt();
+  if (name.Length() == 0) return {};
+  const HostPathResult path = HostPath(name.View());
+  if (path.Error) FailureStop(path.Error, site);
+  HostHandle host = NO_HOST_HANDLE;
+  const int made = Host.CreateHidden(DirectoryOf(path.Path).c_str(), &host);
+  // A directory that is missing or may not be written to: the plain create says so.
+  if (made == HOST_NOT_HERE || made == FILE_NOT_FOUND || made == PATH_NOT_FOUND ||
+      made == ACCESS_DENIED)
+    return {};
+  if (made) FailureStop(made, site);
+  FileHandle file = NO_FILE;
+  if (const int error = TrackOpenedFile(host, file)) {
+    Host.Close(host);
+    FailureStop(error, site);
+  }
+  LockFile(file, LockKind::Exclusive, site);  // no other run can see it yet: at once
+  // A device that cannot take the bytes (a full disk) is met by the plain way too, which
+  // reports it as it always has, the name then holding what fitted.
+  const Moved written = WriteAny(file, data, count);
+  if (written.Error || written.Done < count || WriteOutFile(file) != 0) {
+    (void)CloseHostFile(file);
+    return {};
+  }
+  const int published = Host.Publish(host, path.Path.c_str());
+  if (published == 0) return {file, WholeFileOutcome::Made};
+  CloseFile(file, site);  // unnamed, it is gone with its handle
+  if (published == FILE_EXISTS) return {NO_FILE, WholeFileOutcome::NameTaken};
+  if (published == HOST_NOT_HERE) return {};
+  FailureStop(published, site);
 }
 
 FileHandle CreateFile(const Str255& name, CallSite site) {

@@ -37,6 +37,19 @@ FileHandle CreateFile(const Str255& name, CallSite site = {});
 // NO_FILE and the DOS error.
 OpenAttempt TryCreateOrOpenFile(const Str255& name, CallSite site = {});
 
+// Makes `name` appear as a new file that already holds `count` bytes of `data` and is
+// locked for this run alone, so that no other run ever finds it empty or unlocked. Made:
+// the handle, positioned behind the bytes. NameTaken: a file of that name came meanwhile,
+// nothing was made. NotHere: the host cannot make a file appear whole here; the caller
+// makes it the plain way.
+enum class WholeFileOutcome { Made, NameTaken, NotHere };
+struct WholeFileAttempt {
+  FileHandle Handle = NO_FILE;
+  WholeFileOutcome Outcome = WholeFileOutcome::NotHere;
+};
+WholeFileAttempt TryCreateWholeLocked(const Str255& name, const void* data, std::uint32_t count,
+                                      CallSite site = {});
+
 // Waits for a lock on the whole file, held until the file is closed. Where the host
 // keeps no locks the run goes on without one; Ctrl-C meanwhile ends the run.
 void LockFile(FileHandle file, LockKind kind, CallSite site = {});

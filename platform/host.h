@@ -75,6 +75,13 @@ struct HostCalls {
   int (*Lock)(HostHandle file, LockKind kind);
   int (*Unlock)(HostHandle file);
 
+  // A file that appears whole: made without a name in `directory` (CreateHidden), filled
+  // and locked through its handle, then given `path` (Publish), which fails with
+  // FILE_EXISTS (80) when that name is taken meanwhile. HOST_NOT_HERE where the host or
+  // the file system cannot do it; the caller then makes the file the plain way.
+  int (*CreateHidden)(const char* directory, HostHandle* file);
+  int (*Publish)(HostHandle file, const char* path);
+
   // The fast copy: moves up to `count` bytes from one file's position to another's,
   // inside the host, both positions moving on. HOST_NOT_HERE where the host cannot do
   // it for these two files; then nothing moved.

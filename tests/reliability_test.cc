@@ -150,4 +150,28 @@ TEST(NoLocks, CommandsRunWithoutThem) {
           << name;
   }
 }
+// A file system that cannot make a file without a name: a new library is made the plain
+// way, with the same console text and the same bytes, also where adding fails on it.
+TEST(NoHiddenFiles, NewLibraryIsMadeThePlainWay) {
+  struct Case {
+    std::string Title;
+    long FileSizeLimit;
+  };
+  for (const Case& c : {Case{"room enough", -1}, Case{"a disk full within the index", 1000},
+                        Case{"a disk full within the file", 2437 + 700}}) {
+    SCOPED_TRACE(c.Title);
+    TempDir hidden, plain;
+    for (const TempDir* dir : {&hidden, &plain}) WriteBytes(*dir / "A.TXT", PatternBytes(2000, 3));
+    RunOptions options;
+    options.FileSizeLimit = c.FileSizeLimit;
+    const ToolRun made = RunTool(hidden.Path(), {"a", "new.lib", "5", "A.TXT"}, options);
+    options.Program = ZDRTOOL_FAULTY_PATH;
+    options.Environment = {"ZDR_FAULT=count", "ZDR_FAULT_NO_HIDDEN=1"};
+    const ToolRun madePlainly = RunTool(plain.Path(), {"a", "new.lib", "5", "A.TXT"}, options);
+    EXPECT_EQ(madePlainly.Status, made.Status);
+    EXPECT_EQ(madePlainly.Out, made.Out);
+    EXPECT_NE(made.Out.find(" [new file]"), std::string::npos);
+    EXPECT_TRUE(ReadBytes(plain / "new.lib") == ReadBytes(hidden / "new.lib"));
+  }
+}
 }  // namespace

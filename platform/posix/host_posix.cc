@@ -208,6 +208,33 @@ int PosixUnlock(HostHandle file) {
   return ErrorOf(errno, HostOp::Other);
 }
 
+bool Unsupported(int err) {
+  return err == EOPNOTSUPP || err == EISDIR || err == EINVAL || err == ENOSYS || err == EPERM ||
+         err == EXDEV;
+}
+
+// O_TMPFILE: an inode in the directory that no name leads to until it is linked.
+int PosixCreateHidden(const char* directory, HostHandle* file) {
+  const int fd = ::open(directory, O_TMPFILE | O_RDWR | O_CLOEXEC, NEW_FILE_MODE);
+  const int safe = fd < 0 ? fd : AboveStandardHandles(fd);
+  if (safe < 0) {
+    if (Unsupported(errno)) return HOST_NOT_HERE;
+    return errno == ENOENT ? PATH_NOT_FOUND : ErrorOf(errno, HostOp::Other);
+  }
+  *file = safe;
+  return 0;
+}
+
+// Linked through /proc, which needs no privilege (linkat's AT_EMPTY_PATH would). Without
+// /proc the file cannot be named: the caller makes the library the plain way.
+int PosixPublish(HostHandle file, const char* path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(Fd(file));
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (errno == EEXIST) return FILE_EXISTS;
+  if (Unsupported(errno) || errno == ENOENT) return HOST_NOT_HERE;
+  return ErrorOf(errno, HostOp::Other);
+}
+
 HostHandle PosixStandard(StandardStream stream) {
   return stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO;
 }
@@ -281,6 +308,8 @@ constexpr HostCalls POSIX_HOST = {
     .CloseScan = PosixCloseScan,
     .Lock = PosixLock,
     .Unlock = PosixUnlock,
+    .CreateHidden = PosixCreateHidden,
+    .Publish = PosixPublish,
     .CopyRange = PosixCopyRange,
     .Standard = PosixStandard,
     .IsTerminal = PosixIsTerminal,

@@ -11,12 +11,15 @@
 //   ZDR_FAULT=nolocks          count, and answer every lock as a file system without
 //                              locks does
 //   ZDR_FAULT_BLOCK_COPIES=1   the host has no fast copy: every copy goes block by block
+//   ZDR_FAULT_NO_HIDDEN=1      the host cannot make a file without a name: a new library
+//                              is made the plain way
 //   ZDR_FAULT_LOG=path         one line per counted call: "file K OP" or "console K",
 //                              with " ending" behind a call the run's ending made
 //
 // File operations are the table's calls that can fail, on anything but the standard
 // handles: open, read, write, seek, size, identify, close, stat, scan (opening a
-// directory scan), next (its next entry), lock, unlock and copy.
+// directory scan), next (its next entry), lock, unlock, hidden (a file made without a
+// name), hidden-write (a write to it before it is named), publish (its naming) and copy.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -43,6 +46,8 @@ long fileCalls = 0;
 long consoleWrites = 0;
 bool diskFull = false;
 bool blockCopies = false;
+bool noHidden = false;
+HostHandle unnamed = NO_HOST_HANDLE;  // the file made without a name, until it has one
 int logFd = -1;
 
 bool IsConsole(HostHandle handle) {
@@ -88,7 +93,7 @@ HostIo ConsoleWrite(HostHandle file, const void* buffer, std::size_t count) {
 
 HostIo FaultyWrite(HostHandle file, const void* buffer, std::size_t count) {
   if (IsConsole(file)) return ConsoleWrite(file, buffer, count);
-  if (FileCallFails("write")) return {0, fault.Code};
+  if (FileCallFails(file == unnamed ? "hidden-write" : "write")) return {0, fault.Code};
   if (diskFull) return {0, HOST_DISK_FULL};
   if (fault.Kind == Mode::Short && fileCalls == fault.Target) {
     diskFull = true;
@@ -131,6 +136,19 @@ int FaultyLock(HostHandle file, LockKind kind) {
 int FaultyUnlock(HostHandle file) { return Fails(file, "unlock") ? fault.Code : real.Unlock(file); }
 
 // Cut short like a write: half of what the host would have moved, then a full disk.
+int FaultyCreateHidden(const char* directory, HostHandle* file) {
+  if (noHidden) return HOST_NOT_HERE;
+  if (FileCallFails("hidden")) return fault.Code;
+  const int made = real.CreateHidden(directory, file);
+  if (made == 0) unnamed = *file;
+  return made;
+}
+
+int FaultyPublish(HostHandle file, const char* path) {
+  unnamed = NO_HOST_HANDLE;
+  return FileCallFails("publish") ? fault.Code : real.Publish(file, path);
+}
+
 HostIo FaultyCopyRange(HostHandle from, HostHandle to, std::size_t count) {
   if (blockCopies) return {0, HOST_NOT_HERE};
   if (FileCallFails("copy")) return {0, fault.Code};
@@ -170,6 +188,7 @@ const bool installed = [] {
   if (!setting) return false;
   fault = ParseFault(setting);
   blockCopies = std::getenv("ZDR_FAULT_BLOCK_COPIES") != nullptr;
+  noHidden = std::getenv("ZDR_FAULT_NO_HIDDEN") != nullptr;
   if (const char* log = std::getenv("ZDR_FAULT_LOG"))
     logFd = ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   real = Host;
@@ -185,6 +204,8 @@ const bool installed = [] {
   Host.NextEntry = FaultyNextEntry;
   Host.Lock = FaultyLock;
   Host.Unlock = FaultyUnlock;
+  Host.CreateHidden = FaultyCreateHidden;
+  Host.Publish = FaultyPublish;
   Host.CopyRange = FaultyCopyRange;
   return true;
 }();

@@ -44,7 +44,8 @@ std::vector<long> Targets(const OperationLog& log, Breakage how) {
     return targets;
   }
   for (std::size_t i = 0; i < log.FileOps.size(); ++i)
-    if (how == Breakage::FileErrors || log.FileOps[i] == "write" || log.FileOps[i] == "copy")
+    if (how == Breakage::FileErrors || log.FileOps[i] == "write" || log.FileOps[i] == "copy" ||
+        log.FileOps[i] == "hidden-write")
       targets.push_back(static_cast<long>(i) + 1);
   return targets;
 }
@@ -112,7 +113,8 @@ ToolRun RunFaulty(const std::filesystem::path& dir, const std::vector<std::strin
 
 int ExpectedStatus(Breakage how, const std::string& op) {
   if (how == Breakage::ShortWrites) return SHORT_WRITE;
-  if (how == Breakage::ConsoleErrors || op == "write" || op == "copy") return WRITE_FAULT;
+  if (how == Breakage::ConsoleErrors || op == "write" || op == "hidden-write" || op == "copy")
+    return WRITE_FAULT;
   return op == "read" || op == "next" ? READ_FAULT : GENERAL_FAILURE;
 }
 
@@ -133,10 +135,11 @@ std::string FailureLineProblem(const ToolRun& run, int code) {
 // what it wanted to know), or stop with the error, but nothing in between.
 // An operation of the run's ending (releasing the files after a failure stop) must not
 // change anything at all; nor may a failed fast copy, whose bytes the block path then
-// moves from the byte where it stopped.
+// moves from the byte where it stopped, nor a failed write to a new library not yet
+// named, which is then made the plain way.
 std::string StatusProblem(Breakage how, const std::string& op, bool ending, const ToolRun& run,
                           const ToolRun& unbroken) {
-  if (ending || (how == Breakage::FileErrors && op == "copy")) {
+  if (ending || (how == Breakage::FileErrors && (op == "copy" || op == "hidden-write"))) {
     return run.Status == unbroken.Status && run.Out == unbroken.Out
                ? ""
                : "a failure in the run's ending changed its status or output; ";

@@ -13,8 +13,8 @@
 
 // The host calls a counting run went through, in order: the file operations by name
 // ("open", "read", "write", "seek", "size", "identify", "close", "stat", "scan", "next",
-// "lock", "unlock", "copy"; see tests/fault/fault_seam.cc), and the writes to standard
-// output.
+// "lock", "unlock", "hidden", "hidden-write", "publish", "copy"; see
+// tests/fault/fault_seam.cc), and the writes to standard output.
 struct OperationLog {
   std::vector<std::string> FileOps;
   std::vector<bool> FileOpEnding;  // made by the run's ending, whose failures change nothing

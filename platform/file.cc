@@ -214,6 +214,14 @@ FileHandle OpenOrStop(const Str255& name, OpenMode mode, FileHandle standard, Ca
   return file;
 }
 
+OpenAttempt TryOpenAs(const Str255& name, OpenMode mode, FileHandle standard) {
+  if (name.Length() == 0) return {standard, 0};
+  OpenAttempt attempt;
+  attempt.Error = OpenHostFile(name, mode, attempt.Handle);
+  if (attempt.Error) attempt.Handle = NO_FILE;
+  return attempt;
+}
+
 // Data written through the standard output handle must follow the console text
 // written before it.
 void BeforeTransfer(FileHandle file, CallSite site) {
@@ -410,19 +418,11 @@ FileHandle OpenFile(const Str255& name, CallSite site) {
 }
 
 OpenAttempt TryOpenFile(const Str255& name, CallSite) {
-  if (name.Length() == 0) return {STANDARD_INPUT, 0};
-  OpenAttempt attempt;
-  attempt.Error = OpenHostFile(name, OpenMode::Existing, attempt.Handle);
-  if (attempt.Error) attempt.Handle = NO_FILE;
-  return attempt;
+  return TryOpenAs(name, OpenMode::Existing, STANDARD_INPUT);
 }
 
 OpenAttempt TryCreateOrOpenFile(const Str255& name, CallSite) {
-  if (name.Length() == 0) return {STANDARD_OUTPUT, 0};
-  OpenAttempt attempt;
-  attempt.Error = OpenHostFile(name, OpenMode::CreateOrKeep, attempt.Handle);
-  if (attempt.Error) attempt.Handle = NO_FILE;
-  return attempt;
+  return TryOpenAs(name, OpenMode::CreateOrKeep, STANDARD_OUTPUT);
 }
 
 WholeFileAttempt TryCreateWholeLocked(const Str255& name, const void* data, std::uint32_t count,

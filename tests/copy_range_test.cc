@@ -20,15 +20,14 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/posix/copy_chunk.h"
+#include "support/temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -37,50 +36,6 @@ constexpr std::size_t KiB = 1024;
 constexpr std::size_t MiB = 1024 * KiB;
 constexpr std::size_t BOUNDARY = 512 * KiB;
 constexpr int INVALID_HANDLE = 6;
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zdrcopy-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
-
-std::string Pattern(std::size_t size, unsigned seed) {
-  std::string bytes(size, '\0');
-  std::uint32_t x = 2463534242u + seed * 7919u;
-  for (char& c : bytes) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    c = static_cast<char>(x);
-  }
-  return bytes;
-}
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + file.string());
-}
 
 class Fd {
  public:
@@ -174,11 +129,12 @@ TEST(PosixCopyRange, MovesExactBytesForEverySizeAndStart) {
   for (const CopyCase& c : cases) {
     SCOPED_TRACE("size " + std::to_string(c.Size) + " from " + std::to_string(c.SourceStart) +
                  " to " + std::to_string(c.DestStart) + " count " + std::to_string(c.Count));
-    ScratchDir dir;
-    const std::string source = Pattern(static_cast<std::size_t>(c.SourceStart) + c.Size, 1);
-    const std::string destBefore = Pattern(static_cast<std::size_t>(c.DestStart) + c.DestTail, 2);
-    WriteFile(dir / "SRC", source);
-    WriteFile(dir / "DST", destBefore);
+    TempDir dir;
+    const std::string source = PatternBytes(static_cast<std::size_t>(c.SourceStart) + c.Size, 1);
+    const std::string destBefore =
+        PatternBytes(static_cast<std::size_t>(c.DestStart) + c.DestTail, 2);
+    WriteBytes(dir / "SRC", source);
+    WriteBytes(dir / "DST", destBefore);
     const Fd from = OpenAt(dir / "SRC", O_RDONLY, c.SourceStart);
     const Fd to = OpenAt(dir / "DST", O_RDWR, c.DestStart);
 
@@ -199,7 +155,7 @@ TEST(PosixCopyRange, MovesExactBytesForEverySizeAndStart) {
     std::string wanted = destBefore;
     wanted.replace(static_cast<std::size_t>(c.DestStart), expected,
                    source.substr(static_cast<std::size_t>(c.SourceStart), expected));
-    const std::string got = ReadFile(dir / "DST");
+    const std::string got = ReadBytes(dir / "DST");
     EXPECT_EQ(got.size(), wanted.size());
     EXPECT_TRUE(got == wanted) << "destination bytes differ";
   }
@@ -265,13 +221,13 @@ struct End {
   int PipeReadEnd = -1;
 };
 
-End OpenEnd(EndKind kind, bool isSource, const ScratchDir& dir) {
+End OpenEnd(EndKind kind, bool isSource, const TempDir& dir) {
   End end;
   const std::string name = isSource ? "SRC" : "DST";
   auto regular = [&](const std::string& file, int flags) {
     end.File = dir / file;
     end.StartPosition = isSource ? 100 : 300;
-    end.Bytes = ReadFile(end.File);
+    end.Bytes = ReadBytes(end.File);
     end.Handle = OpenAt(end.File, flags, end.StartPosition);
   };
   switch (kind) {
@@ -317,7 +273,7 @@ End OpenEnd(EndKind kind, bool isSource, const ScratchDir& dir) {
 void ExpectUntouched(const End& end) {
   if (!end.File.empty()) {
     EXPECT_EQ(Position(end.Handle.Get()), end.StartPosition) << end.File;
-    EXPECT_TRUE(ReadFile(end.File) == end.Bytes) << end.File << " changed";
+    EXPECT_TRUE(ReadBytes(end.File) == end.Bytes) << end.File << " changed";
   }
   if (end.PipeReadEnd >= 0) {
     int waiting = -1;
@@ -349,9 +305,9 @@ TEST(PosixCopyRange, RefusesWithNothingMoved) {
            {"write-only source", EndKind::WriteOnly, EndKind::Regular, INVALID_HANDLE},
        }) {
     SCOPED_TRACE(c.Title);
-    ScratchDir dir;
-    WriteFile(dir / "SRC", Pattern(3 * MiB, 3));
-    WriteFile(dir / "DST", Pattern(1000, 4));
+    TempDir dir;
+    WriteBytes(dir / "SRC", PatternBytes(3 * MiB, 3));
+    WriteBytes(dir / "DST", PatternBytes(1000, 4));
     const End from = OpenEnd(c.From, true, dir);
     const End to = OpenEnd(c.To, false, dir);
     const HostIo io = Copy(from.Handle.Get(), to.Handle.Get(), 2 * MiB);
@@ -450,11 +406,11 @@ TEST(PosixCopyRangeFullDevice, FileSizeLimitStopsAtExactlyTheBytesStored) {
                                          {3 * MiB - 1, 0}}) {
     SCOPED_TRACE("limit " + std::to_string(c.Limit) + ", destination from " +
                  std::to_string(c.DestStart));
-    ScratchDir dir;
-    const std::string source = Pattern(SOURCE_START + 3 * MiB + 123, 5);
-    const std::string destBefore = Pattern(static_cast<std::size_t>(c.DestStart), 6);
-    WriteFile(dir / "SRC", source);
-    WriteFile(dir / "DST", destBefore);
+    TempDir dir;
+    const std::string source = PatternBytes(SOURCE_START + 3 * MiB + 123, 5);
+    const std::string destBefore = PatternBytes(static_cast<std::size_t>(c.DestStart), 6);
+    WriteBytes(dir / "SRC", source);
+    WriteBytes(dir / "DST", destBefore);
     const Fd from = OpenAt(dir / "SRC", O_RDONLY, SOURCE_START);
     const Fd to = OpenAt(dir / "DST", O_RDWR, c.DestStart);
     const ChildReport report = InChild([&] {
@@ -475,10 +431,10 @@ TEST(PosixCopyRangeFullDevice, FullFileSystemStopsAtExactlyTheBytesStored) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
   constexpr off_t SOURCE_START = 2437;
   constexpr std::size_t ROOM = 256 * KiB;
-  ScratchDir dir;
-  const std::string source = Pattern(SOURCE_START + 2 * MiB + 5, 7);
-  const std::string destBefore = Pattern(2437, 8);
-  WriteFile(dir / "SRC", source);
+  TempDir dir;
+  const std::string source = PatternBytes(SOURCE_START + 2 * MiB + 5, 7);
+  const std::string destBefore = PatternBytes(2437, 8);
+  WriteBytes(dir / "SRC", source);
   fs::create_directory(dir / "small");
   const Fd from = OpenAt(dir / "SRC", O_RDONLY, SOURCE_START);
   const fs::path mountPoint = dir / "small";
@@ -511,9 +467,9 @@ TEST(PosixCopyRangeFullDevice, FullFileSystemStopsAtExactlyTheBytesStored) {
 // A process that cannot make the pipe (no descriptor left) copies nothing and sends the
 // caller to the block path.
 TEST(PosixCopyRange, NoPipeMeansNotHere) {
-  ScratchDir dir;
-  WriteFile(dir / "SRC", Pattern(100 * KiB, 9));
-  WriteFile(dir / "DST", "");
+  TempDir dir;
+  WriteBytes(dir / "SRC", PatternBytes(100 * KiB, 9));
+  WriteBytes(dir / "DST", "");
   const Fd from = OpenAt(dir / "SRC", O_RDONLY, 10);
   const Fd to = OpenAt(dir / "DST", O_RDWR);
   const ChildReport report = InChild([&] {
@@ -537,10 +493,10 @@ TEST(PosixCopyRange, NoPipeMeansNotHere) {
 // With the standard handles closed, the pipe still takes descriptors above them: console
 // text written to standard output must never pour into a copy.
 TEST(PosixCopyRange, PipeStaysOffTheStandardHandles) {
-  ScratchDir dir;
-  const std::string source = Pattern(3 * MiB, 12);
-  WriteFile(dir / "SRC", source);
-  WriteFile(dir / "DST", "");
+  TempDir dir;
+  const std::string source = PatternBytes(3 * MiB, 12);
+  WriteBytes(dir / "SRC", source);
+  WriteBytes(dir / "DST", "");
   const Fd from = OpenAt(dir / "SRC", O_RDONLY);
   const Fd to = OpenAt(dir / "DST", O_RDWR);
   const ChildReport report = InChild([&] {
@@ -556,7 +512,7 @@ TEST(PosixCopyRange, PipeStaysOffTheStandardHandles) {
   EXPECT_EQ(report.Error, 0);
   EXPECT_EQ(report.Moved, source.size());
   EXPECT_TRUE(report.DestBytesMatch) << "the copy left a descriptor on a standard handle";
-  EXPECT_TRUE(ReadFile(dir / "DST") == source) << "destination bytes differ";
+  EXPECT_TRUE(ReadBytes(dir / "DST") == source) << "destination bytes differ";
 }
 
 // SIGINT counted, with the destination's position at the moment it arrived.
@@ -624,10 +580,10 @@ bool SigintBlocked() {
 // SIGINT waiting returns after its chunk, so the caller sees Ctrl-C soon.
 TEST(PosixCopyRangeCtrlC, ArrivesOnlyWhereACallEnded) {
   constexpr std::size_t SIZE = 48 * MiB;
-  ScratchDir dir;
-  const std::string source = Pattern(SIZE + 2437, 10);
-  WriteFile(dir / "SRC", source);
-  WriteFile(dir / "DST", "");
+  TempDir dir;
+  const std::string source = PatternBytes(SIZE + 2437, 10);
+  WriteBytes(dir / "SRC", source);
+  WriteBytes(dir / "DST", "");
   const Fd from = OpenAt(dir / "SRC", O_RDONLY, 2437);
   const Fd to = OpenAt(dir / "DST", O_RDWR);
   std::set<off_t> callEnds = {0};
@@ -656,15 +612,15 @@ TEST(PosixCopyRangeCtrlC, ArrivesOnlyWhereACallEnded) {
   for (int i = 0; i < noted; ++i) inTheMiddle += callEnds.count(positionsSeen[i]) == 0 ? 1 : 0;
   EXPECT_EQ(inTheMiddle, 0) << "of " << noted << " SIGINTs, some arrived inside a call";
   EXPECT_GT(cutShort, 0) << "no call returned early for the SIGINT waiting behind it";
-  EXPECT_TRUE(ReadFile(dir / "DST") == source.substr(2437)) << "destination bytes differ";
+  EXPECT_TRUE(ReadBytes(dir / "DST") == source.substr(2437)) << "destination bytes differ";
 }
 
 // A caller that holds SIGINT off itself keeps it so: the call neither stops early for the
 // pending SIGINT nor lets it through, and a caller that does not gets its mask back clear.
 TEST(PosixCopyRangeCtrlC, KeepsTheCallersMask) {
-  ScratchDir dir;
-  WriteFile(dir / "SRC", Pattern(3 * MiB, 11));
-  WriteFile(dir / "DST", "");
+  TempDir dir;
+  WriteBytes(dir / "SRC", PatternBytes(3 * MiB, 11));
+  WriteBytes(dir / "DST", "");
   const Fd from = OpenAt(dir / "SRC", O_RDONLY);
   const Fd to = OpenAt(dir / "DST", O_RDWR);
   const NotingInterrupts noting(to.Get());

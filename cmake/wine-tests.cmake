@@ -12,16 +12,24 @@ set_tests_properties(WineServerStart PROPERTIES FIXTURES_SETUP WineServer)
 set_tests_properties(WineServerStop PROPERTIES FIXTURES_CLEANUP WineServer)
 
 # When the test list of a GoogleTest program is read: PRE_TEST at the start of ctest
-# (once per build of the program), POST_BUILD right after linking.
+# (once per build of the program), so that building needs no Wine; POST_BUILD reads it
+# right after linking, under Wine, and costs about as much.
 set(ZDR_WINE_DISCOVERY PRE_TEST CACHE STRING "gtest_discover_tests DISCOVERY_MODE under Wine")
 set(ZDR_WINE_TEST_TIMEOUT 120 CACHE STRING "seconds one test may take under Wine")
 
-# Every test of a GoogleTest program, each run on its own under Wine.
+# Every test of a GoogleTest program (or those TEST_FILTER selects), each run on its own
+# under Wine.
 function(zdr_add_wine_tests target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TEST_FILTER" "")
+  set(filter)
+  if(arg_TEST_FILTER)
+    set(filter TEST_FILTER ${arg_TEST_FILTER})
+  endif()
   gtest_discover_tests(${target}
+    ${filter}
     DISCOVERY_MODE ${ZDR_WINE_DISCOVERY}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES FIXTURES_REQUIRED WineServer TIMEOUT ${ZDR_WINE_TEST_TIMEOUT} ${ARGN})
+    PROPERTIES FIXTURES_REQUIRED WineServer TIMEOUT ${ZDR_WINE_TEST_TIMEOUT})
 endfunction()
 
 # One test that runs a program under Wine at a terminal: script(1) gives it a pty, and

@@ -85,8 +85,8 @@ int WindowsOpen(const char* path, OpenMode mode, HostHandle* file) {
   // Windows refuses to write a read-only file even to an administrator; Wine run by root
   // would write it, so the attribute is asked first.
   if (IsReadOnlyFile(name)) return WINDOWS_ACCESS_DENIED;
-  const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr,
-                                    Disposition(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr,
+                              Disposition(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError(WindowsCall::Other);
   if (!IsDiskFile(handle)) {
     CloseHandle(handle);
@@ -97,7 +97,7 @@ int WindowsOpen(const char* path, OpenMode mode, HostHandle* file) {
 }
 
 HostIo WindowsRead(HostHandle file, void* buffer, std::size_t count) {
-  const HANDLE handle = AsWindowsHandle(file);
+  HANDLE handle = AsWindowsHandle(file);
   if (handle == nullptr) return {0, WINDOWS_INVALID_HANDLE};
   DWORD done = 0;
   if (ReadFile(handle, buffer, TransferCount(count), &done, nullptr)) {
@@ -112,7 +112,7 @@ HostIo WindowsRead(HostHandle file, void* buffer, std::size_t count) {
 }
 
 HostIo WindowsWrite(HostHandle file, const void* buffer, std::size_t count) {
-  const HANDLE handle = AsWindowsHandle(file);
+  HANDLE handle = AsWindowsHandle(file);
   if (handle == nullptr) return {0, WINDOWS_INVALID_HANDLE};
   DWORD done = 0;
   if (WriteFile(handle, buffer, TransferCount(count), &done, nullptr) || done > 0) {
@@ -122,7 +122,7 @@ HostIo WindowsWrite(HostHandle file, const void* buffer, std::size_t count) {
 }
 
 int WindowsSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_t* position) {
-  const HANDLE handle = AsWindowsHandle(file);
+  HANDLE handle = AsWindowsHandle(file);
   if (handle == nullptr) return WINDOWS_INVALID_HANDLE;
   // A pipe or a device has no position; Windows would not say so.
   if (!IsDiskFile(handle)) return WINDOWS_GENERAL_FAILURE;
@@ -137,7 +137,7 @@ int WindowsSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_
 }
 
 int WindowsSize(HostHandle file, std::int64_t* size) {
-  const HANDLE handle = AsWindowsHandle(file);
+  HANDLE handle = AsWindowsHandle(file);
   if (handle == nullptr) return WINDOWS_INVALID_HANDLE;
   if (!IsDiskFile(handle)) {
     *size = 0;  // a pipe or a device holds nothing to measure
@@ -150,7 +150,7 @@ int WindowsSize(HostHandle file, std::int64_t* size) {
 }
 
 int WindowsIdentify(HostHandle file, FileIdentity* identity) {
-  const HANDLE handle = AsWindowsHandle(file);
+  HANDLE handle = AsWindowsHandle(file);
   if (handle == nullptr) return WINDOWS_INVALID_HANDLE;
   if (!IsDiskFile(handle)) {
     // A pipe or a console is no file that a name leads to: it gets an identity of its own
@@ -167,7 +167,7 @@ int WindowsIdentify(HostHandle file, FileIdentity* identity) {
 }
 
 int WindowsClose(HostHandle file) {
-  const HANDLE handle = AsWindowsHandle(file);
+  HANDLE handle = AsWindowsHandle(file);
   if (handle == nullptr) return WINDOWS_INVALID_HANDLE;
   return CloseHandle(handle) ? 0 : LastError(WindowsCall::Other);
 }
@@ -184,7 +184,7 @@ HostHandle WindowsStandard(StandardStream stream) {
 }
 
 bool WindowsIsTerminal(HostHandle handle) {
-  const HANDLE windowsHandle = AsWindowsHandle(handle);
+  HANDLE windowsHandle = AsWindowsHandle(handle);
   // NUL is a character device too, but no console.
   return windowsHandle != nullptr && GetFileType(windowsHandle) == FILE_TYPE_CHAR &&
          IsConsole(windowsHandle);

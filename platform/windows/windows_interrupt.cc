@@ -32,7 +32,7 @@ bool IsConsole(HANDLE handle) {
 
 // Waits for the console's input events or Ctrl-C.
 int WaitConsoleInput(HANDLE input) {
-  const HANDLE waits[2] = {ctrlEvent, input};
+  HANDLE waits[2] = {ctrlEvent, input};
   const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
   return woken == WAIT_OBJECT_0 ? HOST_INTERRUPTED : 0;
 }
@@ -73,7 +73,7 @@ bool WaitForCtrl(std::uint32_t milliseconds) {
 // there; a file is always ready.
 int WindowsWaitReadable(HostHandle handle) {
   if (ctrlCame) return HOST_INTERRUPTED;
-  const HANDLE input = AsWindowsHandle(handle);
+  HANDLE input = AsWindowsHandle(handle);
   if (input == nullptr) return 0;  // the read reports the invalid handle
   if (IsConsole(input)) return ctrlEvent == nullptr ? 0 : WaitConsoleInput(input);
   if (GetFileType(input) == FILE_TYPE_PIPE) return WaitPipeInput(input);

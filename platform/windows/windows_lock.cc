@@ -24,7 +24,7 @@ bool TryLock(HANDLE handle, LockKind kind) {
 }  // namespace
 
 int WindowsLock(HostHandle file, LockKind kind) {
-  const HANDLE handle = AsWindowsHandle(file);
+  HANDLE handle = AsWindowsHandle(file);
   if (handle == nullptr) return WINDOWS_INVALID_HANDLE;
   for (;;) {
     if (WindowsInterruptPending()) return HOST_INTERRUPTED;
@@ -38,7 +38,7 @@ int WindowsLock(HostHandle file, LockKind kind) {
 }
 
 int WindowsUnlock(HostHandle file) {
-  const HANDLE handle = AsWindowsHandle(file);
+  HANDLE handle = AsWindowsHandle(file);
   if (handle == nullptr) return WINDOWS_INVALID_HANDLE;
   OVERLAPPED from = {};
   if (UnlockFileEx(handle, 0, MAXDWORD, MAXDWORD, &from)) return 0;

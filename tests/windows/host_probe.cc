@@ -6,7 +6,7 @@
 //                                    holds the lock until standard input ends
 //   host_probe wait-lock FILE        says "waiting", then waits for an exclusive lock
 //   host_probe wait-input            says "waiting", then waits for standard input and
-//                                    reads a byte of it
+//                                    reads a line of it
 //   host_probe read-input            reads one byte of standard input
 //   host_probe write-output          writes one byte to standard output
 //   host_probe terminals             exit status 1 when standard input is a console,
@@ -91,9 +91,13 @@ int WaitInput() {
   const HostHandle in = Host.Standard(StandardStream::Input);
   Say(Host.Standard(StandardStream::Output), "waiting\n");
   EndOnError(Host.WaitReadable(in));
-  char byte = 0;
-  EndOnError(Host.Read(in, &byte, 1).Error);
-  return 0;
+  // The whole line, so that nothing of it is left for the next reader of a console.
+  for (;;) {
+    char byte = 0;
+    const HostIo read = Host.Read(in, &byte, 1);
+    EndOnError(read.Error);
+    if (read.Done == 0 || byte == '\n') return 0;
+  }
 }
 
 int ReadInput() {

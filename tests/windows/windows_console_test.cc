@@ -154,6 +154,18 @@ TEST_F(AtConsole, CtrlCEndsAWaitForConsoleInput) {
   CtrlCEndsTheWait(waiter);
 }
 
+// A key without Enter ends the wait; the read then waits for the rest of the line, and
+// Ctrl-C must end that read too.
+TEST_F(AtConsole, CtrlCEndsAReadOfAHalfTypedLine) {
+  ProbeProcess waiter({"wait-input"}, ProbeInput::Console);
+  ASSERT_EQ(waiter.ReadLine(EVENTUALLY_MS), "waiting");
+  Type(L"x");
+  Sleep(SETTLE_MS);
+  ASSERT_TRUE(waiter.Running()) << "the read ended without Enter";
+  ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
+  EXPECT_EQ(waiter.WaitExit(EVENTUALLY_MS), CTRL_C_STATUS);
+}
+
 TEST_F(AtConsole, CtrlCEndsAWaitForPipedInput) {
   ProbeProcess waiter({"wait-input"});
   CtrlCEndsTheWait(waiter);

@@ -139,10 +139,9 @@ int WindowsSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_
 int WindowsSize(HostHandle file, std::int64_t* size) {
   HANDLE handle = AsWindowsHandle(file);
   if (handle == nullptr) return WINDOWS_INVALID_HANDLE;
-  if (!IsDiskFile(handle)) {
-    *size = 0;  // a pipe or a device holds nothing to measure
-    return 0;
-  }
+  // A pipe or a console has no end to seek to: the call fails as a seek to the end of one
+  // does on POSIX (162), so that the tool stops the same way on both hosts.
+  if (!IsDiskFile(handle)) return WINDOWS_GENERAL_FAILURE;
   LARGE_INTEGER length;
   if (!GetFileSizeEx(handle, &length)) return LastError(WindowsCall::Other);
   *size = length.QuadPart;

@@ -228,6 +228,19 @@ TEST_F(WindowsFiles, NoHandleIsAnInvalidHandle) {
   EXPECT_EQ(Host.Lock(NO_HOST_HANDLE, LockKind::Shared), INVALID_HANDLE);
 }
 
+// A pipe has no size, as a seek to its end fails on POSIX: the same general failure.
+TEST_F(WindowsFiles, APipeHasNoSize) {
+  HANDLE reader = nullptr;
+  HANDLE writer = nullptr;
+  ASSERT_TRUE(CreatePipe(&reader, &writer, nullptr, 0));
+  RawHandle readEnd(reader);
+  RawHandle writeEnd(writer);
+  std::int64_t size = -5;
+  EXPECT_EQ(Host.Size(reinterpret_cast<HostHandle>(reader), &size), GENERAL_FAILURE);
+  EXPECT_EQ(Host.Size(reinterpret_cast<HostHandle>(writer), &size), GENERAL_FAILURE);
+  EXPECT_EQ(size, -5) << "no size given";
+}
+
 TEST_F(WindowsFiles, NoFastCopyBetweenFiles) {
   HostHandle from = MustOpen(dir_ / "FROM.DAT", OpenMode::CreateOrCut);
   HostHandle to = MustOpen(dir_ / "TO.DAT", OpenMode::CreateOrCut);

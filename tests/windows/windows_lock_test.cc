@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -97,6 +98,25 @@ TEST_F(WindowsLock, AKilledHolderLetsGo) {
   holder.Kill();
   EXPECT_TRUE(attempt.DoneWithin(EVENTUALLY_MS));
   EXPECT_EQ(attempt.Result(), 0);
+}
+
+// The lock is advisory, as flock is on Linux: a library added to itself is read through a
+// second handle while the first holds the exclusive lock, and both handles read and write
+// every byte the tool can reach.
+TEST_F(WindowsLock, ALockBlocksNoReadOrWriteOfAnotherHandle) {
+  ASSERT_EQ(Host.Lock(file_, LockKind::Exclusive), 0);
+  HostHandle second = NO_HOST_HANDLE;
+  ASSERT_EQ(Host.Open(path_.c_str(), OpenMode::Existing, &second), 0);
+  char bytes[7] = {};
+  const HostIo read = Host.Read(second, bytes, sizeof bytes);
+  EXPECT_EQ(read.Error, 0);
+  EXPECT_EQ(std::string(bytes, read.Done), "library");
+  std::int64_t at = 0;
+  ASSERT_EQ(Host.Seek(second, 0xFFFFFFF0, SeekFrom::Start, &at), 0);
+  EXPECT_EQ(Host.Write(second, "end", 3).Done, 3u) << "a write at a 32-bit position";
+  EXPECT_EQ(Host.Write(file_, "LIB", 3).Done, 3u);
+  Host.Close(second);
+  EXPECT_EQ(Host.Unlock(file_), 0);
 }
 
 TEST_F(WindowsLock, UnlockingAnUnlockedFileIsNoFailure) {

@@ -2,7 +2,6 @@
 // and the data land, what is skipped, and how a full table, a full 32-bit room and a
 // full disk end the run without recording bytes that were not stored.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -92,11 +91,6 @@ std::string ReadRange(const fs::path& file, std::uint64_t pos, std::size_t size)
   return bytes;
 }
 
-std::uint64_t AllocatedBytes(const fs::path& file) {
-  struct stat st;
-  if (stat(file.c_str(), &st) != 0) return UINT64_MAX;
-  return static_cast<std::uint64_t>(st.st_blocks) * 512;
-}
 
 // A file of `size` bytes of which (almost) nothing is stored on disk.
 void MakeSparse(const fs::path& file, std::uint64_t size) {

@@ -2,11 +2,7 @@
 // that add take turns file by file, a library made by two runs at once is made once, a
 // listing or extraction taken meanwhile sees a whole master index, and a lock held by
 // another process makes a run wait (Ctrl-C still ends it).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,7 +13,9 @@
 #include <sstream>
 #include <thread>
 
+#include "support/host_kind.h"
 #include "support/library_file.h"
+#include "support/lock_holder_process.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
 
@@ -231,40 +229,6 @@ TEST(ConcurrentAdds, NewLibraryIsMadeOnceWhenRunsCollide) {
   }
 }
 
-// Another process that holds the library's lock, released when its input ends.
-class LockHolder {
- public:
-  LockHolder(const fs::path& file, bool shared) : ready_(file.string() + ".READY") {
-    int fds[2];
-    // Close-on-exec: a run of the tool started meanwhile must not keep the pipe open.
-    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fds[0], STDIN_FILENO);
-      close(fds[1]);
-      execl(ZDR_LOCK_HOLDER_PATH, ZDR_LOCK_HOLDER_PATH, file.c_str(), shared ? "shared" : nullptr,
-            nullptr);
-      _exit(127);
-    }
-    close(fds[0]);
-    release_ = fds[1];
-    while (!fs::exists(ready_)) std::this_thread::sleep_for(1ms);
-  }
-  ~LockHolder() { Release(); }
-  void Release() {
-    if (release_ < 0) return;
-    close(release_);
-    release_ = -1;
-    waitpid(pid_, nullptr, 0);
-    fs::remove(ready_);
-  }
-
- private:
-  fs::path ready_;
-  pid_t pid_ = -1;
-  int release_ = -1;
-};
-
 struct WaitCase {
   std::string Title;
   std::vector<std::string> Args;
@@ -324,6 +288,7 @@ TEST(LockWait, ListingDoesNotWaitForAnotherReader) {
 // Ctrl-C while waiting ends the run with 255 and nothing but what it had printed; the
 // library is as it was.
 TEST(LockWait, CtrlCWhileWaitingEndsTheRun) {
+  SKIP_ON_WINDOWS("the test sends Ctrl-C as a POSIX signal");
   TempDir dir;
   const std::string library = BuildLibrary({{"OLD.TXT", "old"}});
   WriteBytes(dir / "lib", library);

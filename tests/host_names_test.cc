@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/ascii_case.h"
+#include "support/host_kind.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -28,7 +29,8 @@ class HostNames : public ::testing::Test {
     WriteBytes(dir / "TWIN", "x");
     WriteBytes(dir / "Twin", "x");
   }
-  std::string Root() const { return dir.Path().string(); }
+  // With `/` between its components on every host, as the host path is written.
+  std::string Root() const { return dir.Path().generic_string(); }
   TempDir dir;
 };
 
@@ -39,6 +41,7 @@ TEST_F(HostNames, FindsEveryComponentWhateverItsCase) {
 }
 
 TEST_F(HostNames, ExactSpellingWinsElseFirstInByteOrder) {
+  SKIP_ON_WINDOWS("only a case-sensitive file system holds twin, TWIN and Twin side by side");
   EXPECT_EQ(Resolved(Root() + "/twin"), Root() + "/twin");
   EXPECT_EQ(Resolved(Root() + "/Twin"), Root() + "/Twin");
   EXPECT_EQ(Resolved(Root() + "/tWiN"), Root() + "/TWIN");  // "TWIN" < "Twin" < "twin"

@@ -132,7 +132,7 @@ int WindowsSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_
   if (!SetFilePointerEx(handle, distance, &reached, MoveMethod(from))) {
     return LastError(WindowsCall::Other);
   }
-  *position = reached.QuadPart;
+  if (position) *position = reached.QuadPart;
   return 0;
 }
 

@@ -60,12 +60,18 @@ struct BlockedCase {
 
 const std::vector<BlockedCase> BLOCKED_CASES = {
     {"listing a blocked library", "LIB", {"d", "LIB", "0"}, ""},
-    {"extracting from a blocked library", "LIB", {"x", "LIB", "0", "A.TXT"},
+    {"extracting from a blocked library",
+     "LIB",
+     {"x", "LIB", "0", "A.TXT"},
      Lines({"extracting A.TXT from LIB..."})},
-    {"adding to a blocked library", "LIB", {"a", "LIB", "0", "A.TXT"},
+    {"adding to a blocked library",
+     "LIB",
+     {"a", "LIB", "0", "A.TXT"},
      "adding A.TXT to LIB [new file]"},
     {"adding a blocked source", "B.TXT", {"a", "LIB", "0", "B.TXT"}, "adding B.TXT to LIB"},
-    {"extracting onto a blocked file", "A.TXT", {"x", "LIB", "0", "A.TXT"},
+    {"extracting onto a blocked file",
+     "A.TXT",
+     {"x", "LIB", "0", "A.TXT"},
      Lines({"extracting A.TXT from LIB...", "found at #1: writing into file..."})},
 };
 
@@ -104,8 +110,8 @@ TEST(WindowsDirectoryAsLibrary, IsAccessDenied) {
   ExpectStopAfter(RunTool(dir.Path(), {"d", "SUB", "0"}), "", ACCESS_DENIED);
   ExpectStopAfter(RunTool(dir.Path(), {"x", "SUB", "0", "A.TXT"}),
                   Lines({"extracting A.TXT from SUB..."}), ACCESS_DENIED);
-  ExpectStopAfter(RunTool(dir.Path(), {"a", "SUB", "0", "A.TXT"}),
-                  "adding A.TXT to SUB [new file]", ACCESS_DENIED);
+  ExpectStopAfter(RunTool(dir.Path(), {"a", "SUB", "0", "A.TXT"}), "adding A.TXT to SUB [new file]",
+                  ACCESS_DENIED);
   EXPECT_TRUE(fs::is_empty(dir / "SUB"));
 }
 
@@ -128,10 +134,10 @@ TEST(WindowsDeviceNames, AsTheLibraryOrTheOutputStopWithAccessDenied) {
     TempDir dir;
     const std::string library = BuildLibrary({{device, "device bytes"}});
     WriteBytes(dir / "LIB", library);
-    ExpectStopAfter(RunTool(dir.Path(), {"x", "LIB", "0", device}),
-                    Lines({"extracting " + device + " from LIB...",
-                           "found at #1: writing into file..."}),
-                    ACCESS_DENIED);
+    ExpectStopAfter(
+        RunTool(dir.Path(), {"x", "LIB", "0", device}),
+        Lines({"extracting " + device + " from LIB...", "found at #1: writing into file..."}),
+        ACCESS_DENIED);
     EXPECT_EQ(ReadBytes(dir / "LIB"), library);
   }
 }

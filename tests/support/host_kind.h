@@ -10,7 +10,7 @@ inline constexpr bool ON_WINDOWS = false;
 #endif
 
 // Skips a case on Windows, saying why it only means something on Linux.
-#define SKIP_ON_WINDOWS(why)                                       \
-  do {                                                             \
-    if (ON_WINDOWS) GTEST_SKIP() << "only on Linux: " << (why);   \
+#define SKIP_ON_WINDOWS(why)                                    \
+  do {                                                          \
+    if (ON_WINDOWS) GTEST_SKIP() << "only on Linux: " << (why); \
   } while (false)

@@ -30,8 +30,8 @@ LockHolder::LockHolder(const std::filesystem::path& file, bool shared)
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = read;
   const std::filesystem::path program = HolderPath();
-  std::wstring line = L"\"" + program.wstring() + L"\" \"" + file.wstring() + L"\"" +
-                      (shared ? L" shared" : L"");
+  std::wstring line =
+      L"\"" + program.wstring() + L"\" \"" + file.wstring() + L"\"" + (shared ? L" shared" : L"");
   PROCESS_INFORMATION process = {};
   const BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
                                       nullptr, nullptr, &startup, &process);

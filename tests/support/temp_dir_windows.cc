@@ -17,10 +17,9 @@ TempDir::TempDir() {
   const DWORD length = GetTempPathW(MAX_PATH + 1, base);
   if (length == 0 || length > MAX_PATH) throw std::runtime_error("no temporary directory");
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::wstring name = std::wstring(base, length) + L"zdrtest-" +
-                              std::to_wstring(GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(madeSoFar++) + L"-" +
-                              std::to_wstring(GetTickCount64() % 100000);
+    const std::wstring name =
+        std::wstring(base, length) + L"zdrtest-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+        std::to_wstring(madeSoFar++) + L"-" + std::to_wstring(GetTickCount64() % 100000);
     if (CreateDirectoryW(name.c_str(), nullptr)) {
       path_ = name;
       return;

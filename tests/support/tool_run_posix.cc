@@ -1,7 +1,5 @@
 // Runs the tool in a child with its standard input and output on files, so nothing can
 // block on a pipe, and kills it if it hangs.
-#include "support/tool_run.h"
-
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -14,6 +12,7 @@
 #include <thread>
 
 #include "support/temp_dir.h"
+#include "support/tool_run.h"
 
 namespace {
 constexpr auto RUN_LIMIT = std::chrono::seconds(120);

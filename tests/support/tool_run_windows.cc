@@ -24,9 +24,9 @@ std::filesystem::path ProgramPath(const std::filesystem::path& program) {
 std::wstring Wide(const std::string& bytes) {
   if (bytes.empty()) return {};
   const int size = static_cast<int>(bytes.size());
-  std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(), size,
-                                                                 nullptr, 0)),
-                    L'\0');
+  std::wstring wide(
+      static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0)),
+      L'\0');
   MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), static_cast<int>(wide.size()));
   return wide;
 }
@@ -105,8 +105,8 @@ ToolRun RunTool(const std::filesystem::path& dir, const std::vector<std::string>
   startup.hStdError = nullptr;
   PROCESS_INFORMATION process = {};
   const BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                      CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                                      dir.c_str(), &startup, &process);
+                                      CREATE_UNICODE_ENVIRONMENT, environment.data(), dir.c_str(),
+                                      &startup, &process);
   CloseHandle(in);
   CloseHandle(out);
   if (!started) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "support/failure_line.h"
-#include "support/host_kind.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
@@ -39,7 +38,6 @@ void Prepare(const TempDir& dir) {
 class ClosedStandardHandle : public ::testing::TestWithParam<std::tuple<CommandCase, int>> {};
 
 TEST_P(ClosedStandardHandle, NeverReachesTheLibrary) {
-  SKIP_ON_WINDOWS("a closed standard descriptor");
   const auto& [command, closed] = GetParam();
   TempDir openDir, closedDir;
   Prepare(openDir);
@@ -75,7 +73,6 @@ INSTANTIATE_TEST_SUITE_P(EachCommandAndHandle, ClosedStandardHandle,
 // A new library made while standard output is closed holds its index and the file,
 // not progress text.
 TEST(ClosedStandardOutput, NewLibraryHoldsOnlyItsEntries) {
-  SKIP_ON_WINDOWS("a closed standard descriptor");
   TempDir dir;
   WriteBytes(dir / "C.TXT", NEW_C);
   RunOptions options;
@@ -88,7 +85,6 @@ TEST(ClosedStandardOutput, NewLibraryHoldsOnlyItsEntries) {
 // A listing that must wait for Enter with standard input closed stops there with 6,
 // after the first page; the library is untouched.
 TEST(ClosedStandardInput, PagePromptEndsWithInvalidHandle) {
-  SKIP_ON_WINDOWS("a closed standard descriptor");
   TempDir dir;
   std::vector<std::pair<std::string, std::string>> files;
   for (int i = 0; i < 20; ++i) files.emplace_back("F" + std::to_string(i) + ".TXT", "x");

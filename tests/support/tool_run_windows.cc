@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -71,8 +72,13 @@ HANDLE InheritableFile(const std::filesystem::path& path, DWORD access, DWORD di
 // on Windows before it gets here. Running as nobody needs nothing: the read-only attribute
 // that std::filesystem::permissions sets here holds for every user.
 bool AsksForPosixOnly(const RunOptions& options) {
-  return options.FileSizeLimit >= 0 || !options.Closed.empty() ||
-         static_cast<bool>(options.InterruptWhen);
+  return options.FileSizeLimit >= 0 || static_cast<bool>(options.InterruptWhen);
+}
+
+// A closed standard descriptor's counterpart: the process starts without that handle.
+bool IsClosed(const RunOptions& options, int descriptor) {
+  return std::find(options.Closed.begin(), options.Closed.end(), descriptor) !=
+         options.Closed.end();
 }
 }  // namespace
 
@@ -80,8 +86,7 @@ ToolRun RunTool(const std::filesystem::path& dir, const std::vector<std::string>
                 const RunOptions& options) {
   ToolRun run;
   if (AsksForPosixOnly(options)) {
-    ADD_FAILURE() << "a run with a file-size limit, closed handles or Ctrl-C has no Windows "
-                     "counterpart here";
+    ADD_FAILURE() << "a run with a file-size limit or Ctrl-C has no Windows counterpart here";
     return run;
   }
   TempDir io;
@@ -100,8 +105,8 @@ ToolRun RunTool(const std::filesystem::path& dir, const std::vector<std::string>
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = in;
-  startup.hStdOutput = out;
+  startup.hStdInput = IsClosed(options, 0) ? nullptr : in;
+  startup.hStdOutput = IsClosed(options, 1) ? nullptr : out;
   startup.hStdError = nullptr;
   PROCESS_INFORMATION process = {};
   const BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,

@@ -1,7 +1,7 @@
 // Several runs on one library at once, as a build script or two users make them: runs
 // that add take turns file by file, a library made by two runs at once is made once, a
 // listing or extraction taken meanwhile sees a whole master index, and a lock held by
-// another process makes a run wait (Ctrl-C still ends it).
+// another process makes a run wait (Ctrl-C still ends it: concurrency_posix_test.cc).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,7 +13,6 @@
 #include <sstream>
 #include <thread>
 
-#include "support/host_kind.h"
 #include "support/library_file.h"
 #include "support/lock_holder_process.h"
 #include "support/temp_dir.h"
@@ -283,23 +282,5 @@ TEST(LockWait, ListingDoesNotWaitForAnotherReader) {
   const ToolRun run = RunTool(dir.Path(), {"d", "lib", "0"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_NE(run.Out.find("1 file(s) in ZDRfile."), std::string::npos);
-}
-
-// Ctrl-C while waiting ends the run with 255 and nothing but what it had printed; the
-// library is as it was.
-TEST(LockWait, CtrlCWhileWaitingEndsTheRun) {
-  SKIP_ON_WINDOWS("the test sends Ctrl-C as a POSIX signal");
-  TempDir dir;
-  const std::string library = BuildLibrary({{"OLD.TXT", "old"}});
-  WriteBytes(dir / "lib", library);
-  WriteBytes(dir / "NEW.TXT", "new bytes");
-  LockHolder holder(dir / "lib", false);
-  RunOptions options;
-  const auto start = std::chrono::steady_clock::now();
-  options.InterruptWhen = [&] { return std::chrono::steady_clock::now() - start > 200ms; };
-  const ToolRun run = RunTool(dir.Path(), {"a", "lib", "0", "NEW.TXT"}, options);
-  EXPECT_EQ(run.Status, 255);
-  EXPECT_EQ(run.Out, "adding NEW.TXT to lib");
-  EXPECT_TRUE(ReadBytes(dir / "lib") == library);
 }
 }  // namespace

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "support/temp_dir.h"
@@ -18,7 +20,43 @@ namespace {
 constexpr auto RUN_LIMIT = std::chrono::seconds(120);
 constexpr uid_t NOBODY = 65534;
 
-[[noreturn]] void StartChild(const std::filesystem::path& dir, const std::vector<std::string>& args,
+// Everything the child needs, made before the fork: a test may start runs from several
+// threads at once, and a forked child of a threaded process may not allocate (another
+// thread may have held the allocator's lock at the fork), so it only calls the system.
+// The pointers point into the strings, so a plan stays where it was made.
+struct ChildPlan {
+  ChildPlan() = default;
+  ChildPlan(const ChildPlan&) = delete;
+  ChildPlan& operator=(const ChildPlan&) = delete;
+  std::string Program;
+  std::vector<std::string> Args;
+  std::vector<char*> Argv;
+  std::vector<std::string> Settings;
+  std::vector<char*> Envp;
+};
+
+bool SameName(const char* entry, const std::string& setting) {
+  const std::size_t eq = setting.find('=');
+  return std::strncmp(entry, setting.c_str(), eq + 1) == 0;
+}
+
+void PlanChild(const std::vector<std::string>& args, const RunOptions& options, ChildPlan& plan) {
+  plan.Program = options.Program.empty() ? ZDRTOOL_PATH : options.Program.string();
+  plan.Args = args;
+  plan.Settings = options.Environment;
+  plan.Argv.push_back(plan.Program.data());
+  for (std::string& a : plan.Args) plan.Argv.push_back(a.data());
+  plan.Argv.push_back(nullptr);
+  for (char** e = environ; *e; ++e) {
+    const bool replaced = std::any_of(plan.Settings.begin(), plan.Settings.end(),
+                                      [&](const std::string& s) { return SameName(*e, s); });
+    if (!replaced) plan.Envp.push_back(*e);
+  }
+  for (std::string& setting : plan.Settings) plan.Envp.push_back(setting.data());
+  plan.Envp.push_back(nullptr);
+}
+
+[[noreturn]] void StartChild(const std::filesystem::path& dir, const ChildPlan& plan,
                              const RunOptions& options, const std::filesystem::path& inFile,
                              const std::filesystem::path& outFile) {
   const int in = open(inFile.c_str(), O_RDONLY);
@@ -33,19 +71,14 @@ constexpr uid_t NOBODY = 65534;
                           static_cast<rlim_t>(options.FileSizeLimit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
-  const char* program = options.Program.empty() ? ZDRTOOL_PATH : options.Program.c_str();
   // Opened before privileges are dropped: the build may lie below a directory that
   // nobody may search (a checkout in a private temporary directory, say).
-  const int programFd = open(program, O_RDONLY | O_CLOEXEC);
+  const int programFd = open(plan.Program.c_str(), O_RDONLY | O_CLOEXEC);
   if (programFd < 0) _exit(127);
   if (options.Unprivileged && geteuid() == 0) {
     if (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0) _exit(126);
   }
-  for (const std::string& setting : options.Environment) putenv(const_cast<char*>(setting.c_str()));
-  std::vector<char*> argv = {const_cast<char*>(program)};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  fexecve(programFd, argv.data(), environ);
+  fexecve(programFd, plan.Argv.data(), plan.Envp.data());
   _exit(127);
 }
 }  // namespace
@@ -62,8 +95,10 @@ ToolRun RunTool(const std::filesystem::path& dir, const std::vector<std::string>
   if (options.StdoutPath.empty())
     std::filesystem::permissions(outFile, std::filesystem::perms::all);
 
+  ChildPlan plan;
+  PlanChild(args, options, plan);
   const pid_t child = fork();
-  if (child == 0) StartChild(dir, args, options, inFile, outFile);
+  if (child == 0) StartChild(dir, plan, options, inFile, outFile);
 
   ToolRun run;
   int status = 0;

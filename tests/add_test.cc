@@ -2,7 +2,6 @@
 // and the data land, what is skipped, and how a full table, a full 32-bit room and a
 // full disk end the run without recording bytes that were not stored.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <set>
 
 #include "support/failure_line.h"
+#include "support/host_kind.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
@@ -90,12 +90,6 @@ std::string ReadRange(const fs::path& file, std::uint64_t pos, std::size_t size)
   in.read(bytes.data(), static_cast<std::streamsize>(size));
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   return bytes;
-}
-
-std::uint64_t AllocatedBytes(const fs::path& file) {
-  struct stat st;
-  if (stat(file.c_str(), &st) != 0) return UINT64_MAX;
-  return static_cast<std::uint64_t>(st.st_blocks) * 512;
 }
 
 // A file of `size` bytes of which (almost) nothing is stored on disk.
@@ -257,6 +251,8 @@ TEST(Adding, NamesAsStoredAndShown) {
            {"averyverylongname.text", "AVERYVERYLONGNAME.TEXT", "AVERYVER", "TEX"},
        }) {
     SCOPED_TRACE(c.Host);
+    // Windows drops the dot that ends a file's name: "note." is made as "note".
+    if (ON_WINDOWS && c.Host.ends_with('.')) continue;
     TempDir dir;
     const std::string src = PatternBytes(40, 5);
     WriteBytes(dir / c.Host, src);
@@ -284,6 +280,7 @@ TEST(Adding, SameNameAgainAddsAFurtherRow) {
 // Names that differ only in case are one DOS name: added once, from the file that the
 // case-insensitive lookup finds (the upper-case spelling, else the first in byte order).
 TEST(Adding, CaseTwinsAddedOnceFromTheFileTheLookupFinds) {
+  SKIP_ON_WINDOWS("only a case-sensitive file system holds dup.c and DUP.C side by side");
   struct Case {
     std::vector<std::string> Hosts;
     std::string Opened;
@@ -541,6 +538,7 @@ TEST(Adding, SourceFillingTheRoomExactlyIsTaken) {
 // A full disk during the copy is failure stop 101 before the index is rewritten: the
 // listing stays as it was, and the next add writes over the unrecorded bytes.
 TEST(Adding, FullDiskDuringTheCopyRecordsNothing) {
+  SKIP_ON_WINDOWS("the full disk is a file-size limit (ulimit -f)");
   TempDir dir;
   const std::string old = PatternBytes(700, 1);
   const std::string before = BuildLibrary({{"OLD.BIN", old}});
@@ -569,6 +567,7 @@ TEST(Adding, FullDiskDuringTheCopyRecordsNothing) {
 // The files added before the disk filled stay recorded; a new library whose first index
 // does not fit stops right after " [new file]".
 TEST(Adding, FullDiskKeepsEarlierFilesAndStopsANewLibrary) {
+  SKIP_ON_WINDOWS("the full disk is a file-size limit (ulimit -f)");
   {
     TempDir dir;
     const std::string a = PatternBytes(300, 1);

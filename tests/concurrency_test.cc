@@ -1,13 +1,8 @@
 // Several runs on one library at once, as a build script or two users make them: runs
 // that add take turns file by file, a library made by two runs at once is made once, a
 // listing or extraction taken meanwhile sees a whole master index, and a lock held by
-// another process makes a run wait (Ctrl-C still ends it).
-#include <fcntl.h>
+// another process makes a run wait (Ctrl-C still ends it: concurrency_posix_test.cc).
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/inotify.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -19,6 +14,7 @@
 #include <thread>
 
 #include "support/library_file.h"
+#include "support/lock_holder_process.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
 
@@ -232,40 +228,6 @@ TEST(ConcurrentAdds, NewLibraryIsMadeOnceWhenRunsCollide) {
   }
 }
 
-// Another process that holds the library's lock, released when its input ends.
-class LockHolder {
- public:
-  LockHolder(const fs::path& file, bool shared) : ready_(file.string() + ".READY") {
-    int fds[2];
-    // Close-on-exec: a run of the tool started meanwhile must not keep the pipe open.
-    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fds[0], STDIN_FILENO);
-      close(fds[1]);
-      execl(ZDR_LOCK_HOLDER_PATH, ZDR_LOCK_HOLDER_PATH, file.c_str(), shared ? "shared" : nullptr,
-            nullptr);
-      _exit(127);
-    }
-    close(fds[0]);
-    release_ = fds[1];
-    while (!fs::exists(ready_)) std::this_thread::sleep_for(1ms);
-  }
-  ~LockHolder() { Release(); }
-  void Release() {
-    if (release_ < 0) return;
-    close(release_);
-    release_ = -1;
-    waitpid(pid_, nullptr, 0);
-    fs::remove(ready_);
-  }
-
- private:
-  fs::path ready_;
-  pid_t pid_ = -1;
-  int release_ = -1;
-};
-
 struct WaitCase {
   std::string Title;
   std::vector<std::string> Args;
@@ -320,32 +282,5 @@ TEST(LockWait, ListingDoesNotWaitForAnotherReader) {
   const ToolRun run = RunTool(dir.Path(), {"d", "lib", "0"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_NE(run.Out.find("1 file(s) in ZDRfile."), std::string::npos);
-}
-
-// Ctrl-C while waiting ends the run with 255 and nothing but what it had printed; the
-// library is as it was.
-TEST(LockWait, CtrlCWhileWaitingEndsTheRun) {
-  TempDir dir;
-  const std::string library = BuildLibrary({{"OLD.TXT", "old"}});
-  WriteBytes(dir / "lib", library);
-  WriteBytes(dir / "NEW.TXT", "new bytes");
-  LockHolder holder(dir / "lib", false);
-  // Ctrl-C once the run has opened the library: it has then set up its Ctrl-C handling
-  // and goes on to wait for the lock, however slowly the machine starts it.
-  const int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  ASSERT_GE(opens, 0);
-  ASSERT_GE(inotify_add_watch(opens, (dir / "lib").c_str(), IN_OPEN), 0);
-  bool opened = false;
-  RunOptions options;
-  options.InterruptWhen = [&] {
-    char events[4096];
-    if (!opened && read(opens, events, sizeof events) > 0) opened = true;
-    return opened;
-  };
-  const ToolRun run = RunTool(dir.Path(), {"a", "lib", "0", "NEW.TXT"}, options);
-  close(opens);
-  EXPECT_EQ(run.Status, 255);
-  EXPECT_EQ(run.Out, "adding NEW.TXT to lib");
-  EXPECT_TRUE(ReadBytes(dir / "lib") == library);
 }
 }  // namespace

@@ -53,7 +53,7 @@ TEST(FailureLine, SourceFilesHaveDistinctIds) {
          std::filesystem::recursive_directory_iterator(std::string(ZDR_SOURCE_DIR) + "/" + dir)) {
       if (entry.path().extension() != ".cc" && entry.path().extension() != ".h") continue;
       ++files;
-      EXPECT_TRUE(ids.insert(SourceFileId(entry.path().c_str())).second) << entry.path();
+      EXPECT_TRUE(ids.insert(SourceFileId(entry.path().string().c_str())).second) << entry.path();
     }
   }
   EXPECT_GT(files, 20);

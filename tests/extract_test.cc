@@ -8,6 +8,7 @@
 #include <map>
 
 #include "support/failure_line.h"
+#include "support/host_kind.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
@@ -235,6 +236,8 @@ TEST(ExtractRequest, FindsExactlyTheEntriesTheRulesName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Request);
+    // Windows drops the dot that ends a file's name: "FOO." is written as "FOO".
+    if (ON_WINDOWS && c.Request.ends_with('.')) continue;
     TempDir dir;
     fs::create_directories(dir / "run/Sub");
     WriteBytes(dir / "run/LIB", BuildLibrary(files));
@@ -418,6 +421,8 @@ TEST(ExtractFailure, StopsWithItsCodeAfterItsLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Title);
+    // The full disk is a file-size limit (ulimit -f), which only Linux has.
+    if (ON_WINDOWS && c.Options.FileSizeLimit >= 0) continue;
     TempDir dir;
     fs::create_directory(dir / "run");
     c.Setup(dir / "run");
@@ -438,6 +443,7 @@ TEST(ExtractFailure, LibraryItselfAsTheOutputNameIsRefused) {
     std::string OutputName;   // the entry and request naming the output
     std::vector<std::string> Args;
     std::function<void(const fs::path&)> Link = [](const fs::path&) {};
+    bool Symbolic = false;  // the link is a symbolic one, which Wine cannot make
   };
   const std::vector<Case> cases = {
       {"same name", "LIB.DAT", "LIB.DAT", {"x", "LIB.DAT", "0", "lib.dat"}},
@@ -450,12 +456,14 @@ TEST(ExtractFailure, LibraryItselfAsTheOutputNameIsRefused) {
        "lib.dat",
        "LINK.DAT",
        {"x", "lib.dat", "0", "LINK.DAT"},
-       [](const fs::path& run) { fs::create_symlink("lib.dat", run / "LINK.DAT"); }},
+       [](const fs::path& run) { fs::create_symlink("lib.dat", run / "LINK.DAT"); },
+       true},
       {"opened through a link",
        "lib.dat",
        "LIB.DAT",
        {"x", "LINK.DAT", "0", "LIB.DAT"},
-       [](const fs::path& run) { fs::create_symlink("lib.dat", run / "LINK.DAT"); }},
+       [](const fs::path& run) { fs::create_symlink("lib.dat", run / "LINK.DAT"); },
+       true},
       {"a hard link to it",
        "lib.dat",
        "HARD.DAT",
@@ -464,6 +472,7 @@ TEST(ExtractFailure, LibraryItselfAsTheOutputNameIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Title);
+    if (ON_WINDOWS && c.Symbolic) continue;
     TempDir dir;
     fs::create_directories(dir / "run/sub");
     WriteBytes(dir / "run" / c.LibraryFile, entries(c.OutputName));

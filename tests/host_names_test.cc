@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/ascii_case.h"
+#include "support/host_kind.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -18,6 +19,13 @@ std::string Resolved(std::string_view dosName) {
   return result.Path;
 }
 
+// The spelling a host path must have: the stored one on a case-sensitive host; a
+// case-insensitive one (Windows) finds the file under any spelling.
+::testing::AssertionResult SameHostName(const std::string& got, const std::string& want) {
+  if (ON_WINDOWS ? EqualIgnoringCase(got, want) : got == want) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got " << got << ", want " << want;
+}
+
 class HostNames : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -28,26 +36,32 @@ class HostNames : public ::testing::Test {
     WriteBytes(dir / "TWIN", "x");
     WriteBytes(dir / "Twin", "x");
   }
-  std::string Root() const { return dir.Path().string(); }
+  // With `/` between its components on every host, as the host path is written.
+  std::string Root() const { return dir.Path().generic_string(); }
   TempDir dir;
 };
 
 TEST_F(HostNames, FindsEveryComponentWhateverItsCase) {
-  EXPECT_EQ(Resolved(Root() + "/README.TXT"), Root() + "/readme.TXT");
-  EXPECT_EQ(Resolved(Root() + "/SUB/DEEPER/FILE.TXT"), Root() + "/Sub/deeper/File.txt");
-  EXPECT_EQ(Resolved(Root() + "\\sub\\Deeper\\file.TXT"), Root() + "/Sub/deeper/File.txt");
+  EXPECT_TRUE(SameHostName(Resolved(Root() + "/README.TXT"), Root() + "/readme.TXT"));
+  EXPECT_TRUE(
+      SameHostName(Resolved(Root() + "/SUB/DEEPER/FILE.TXT"), Root() + "/Sub/deeper/File.txt"));
+  EXPECT_TRUE(
+      SameHostName(Resolved(Root() + "\\sub\\Deeper\\file.TXT"), Root() + "/Sub/deeper/File.txt"));
 }
 
 TEST_F(HostNames, ExactSpellingWinsElseFirstInByteOrder) {
-  EXPECT_EQ(Resolved(Root() + "/twin"), Root() + "/twin");
-  EXPECT_EQ(Resolved(Root() + "/Twin"), Root() + "/Twin");
-  EXPECT_EQ(Resolved(Root() + "/tWiN"), Root() + "/TWIN");  // "TWIN" < "Twin" < "twin"
+  SKIP_ON_WINDOWS("only a case-sensitive file system holds twin, TWIN and Twin side by side");
+  EXPECT_TRUE(SameHostName(Resolved(Root() + "/twin"), Root() + "/twin"));
+  EXPECT_TRUE(SameHostName(Resolved(Root() + "/Twin"), Root() + "/Twin"));
+  EXPECT_TRUE(
+      SameHostName(Resolved(Root() + "/tWiN"), Root() + "/TWIN"));  // "TWIN" < "Twin" < "twin"
 }
 
 TEST_F(HostNames, MissingComponentsStayAsGiven) {
-  EXPECT_EQ(Resolved(Root() + "/sub/New.Txt"), Root() + "/Sub/New.Txt");
-  EXPECT_EQ(Resolved(Root() + "/NoDir/sub/x"), Root() + "/NoDir/sub/x");
-  EXPECT_EQ(Resolved(Root() + "/sub/./deeper/../DEEPER"), Root() + "/Sub/./deeper/../deeper");
+  EXPECT_TRUE(SameHostName(Resolved(Root() + "/sub/New.Txt"), Root() + "/Sub/New.Txt"));
+  EXPECT_TRUE(SameHostName(Resolved(Root() + "/NoDir/sub/x"), Root() + "/NoDir/sub/x"));
+  EXPECT_TRUE(SameHostName(Resolved(Root() + "/sub/./deeper/../DEEPER"),
+                           Root() + "/Sub/./deeper/../deeper"));
 }
 
 TEST(HostNamesCut, NameIsCutTo79Bytes) {

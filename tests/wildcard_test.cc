@@ -1,10 +1,10 @@
 // The DOS wildcard search: 8.3 matching, what is reported, and in which order.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "platform/wildcard_search.h"
+#include "support/host_kind.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -98,7 +98,8 @@ TEST_F(Search, NamesDifferingInCaseAreReportedOnce) {
 }
 
 TEST_F(Search, SkipsWhatDosWouldNotShow) {
-  ASSERT_EQ(mkfifo((dir / "pipe.fif").c_str(), 0666), 0);
+  SKIP_ON_WINDOWS("named pipes and symbolic links in a directory are Linux files");
+  ASSERT_TRUE(MakeNamedPipe(dir / "pipe.fif"));
   fs::create_symlink(dir / "nowhere", dir / "dangle.lnk");
   fs::create_symlink(dir / "ABC.TXT", dir / "good.lnk");
   using Found = std::vector<std::pair<std::string, int>>;

@@ -1,31 +1,20 @@
-// Scratch directories and whole-file helpers for the tests.
+// Scratch directories and whole-file helpers for the tests; making a directory and its
+// permissions are the host's (temp_dir_posix.cc, temp_dir_windows.cc).
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
 #include <iterator>
 
-TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/zdrtest-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
 TempDir::~TempDir() {
   if (::testing::Test::HasFailure()) {
-    std::fprintf(stderr, "kept test directory %s\n", path_.c_str());
+    std::fprintf(stderr, "kept test directory %s\n", path_.string().c_str());
     return;
   }
   std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::all, ignored);
+  MakeRemovable(path_);
   std::filesystem::remove_all(path_, ignored);
-}
-
-void TempDir::OpenToEveryone() const {
-  std::filesystem::permissions(path_, std::filesystem::perms::all);
 }
 
 std::string ReadBytes(const std::filesystem::path& file) {

@@ -1,6 +1,7 @@
 // A fresh directory for one test; kept (and its path printed) when the test failed.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,6 +22,15 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The host's view of a file's blocks: the bytes the file takes on its disk (UINT64_MAX
+// when that cannot be told), and a named pipe made in a directory (false where the host
+// has none).
+std::uint64_t AllocatedBytes(const std::filesystem::path& file);
+bool MakeNamedPipe(const std::filesystem::path& path);
+
+// Lets a scratch directory be removed whatever a test took away of its permissions.
+void MakeRemovable(const std::filesystem::path& dir);
 
 std::string ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes);

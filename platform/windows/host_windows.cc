@@ -1,0 +1,231 @@
+// The Windows host: the host table filled with Win32 calls, and its file, console and
+// process calls. Files are opened for reading and writing and shared with everyone, as
+// DOS opened them; nothing goes through the C runtime's stdio, whose text mode would
+// change the bytes.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/windows/windows_calls.h"
+#include "platform/windows/windows_error.h"
+#include "platform/windows/windows_handle.h"
+#include "platform/windows/windows_interrupt.h"
+#include "platform/windows/windows_path.h"
+
+namespace {
+constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// A console read that Ctrl-C ended may return before the handler has raised the flag;
+// this long is waited for it.
+constexpr DWORD CTRL_SETTLE_MS = 100;
+
+HostHandle standardInput = NO_HOST_HANDLE;
+HostHandle standardOutput = NO_HOST_HANDLE;
+bool standardHeld = false;
+
+DWORD Disposition(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::CreateOrCut:
+      return CREATE_ALWAYS;
+    case OpenMode::CreateOrKeep:
+      return OPEN_ALWAYS;
+    case OpenMode::Existing:
+    default:
+      return OPEN_EXISTING;
+  }
+}
+
+DWORD MoveMethod(SeekFrom from) {
+  switch (from) {
+    case SeekFrom::Current:
+      return FILE_CURRENT;
+    case SeekFrom::End:
+      return FILE_END;
+    case SeekFrom::Start:
+    default:
+      return FILE_BEGIN;
+  }
+}
+
+// One transfer moves at most what a DWORD counts; the callers go on with the rest.
+DWORD TransferCount(std::size_t count) {
+  return static_cast<DWORD>(std::min<std::size_t>(count, std::numeric_limits<DWORD>::max()));
+}
+
+bool IsDiskFile(HANDLE handle) { return GetFileType(handle) == FILE_TYPE_DISK; }
+
+bool IsReadOnlyFile(const std::wstring& name) {
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != FALSE;
+}
+
+int LastError(WindowsCall call) { return HostErrorFromWindows(GetLastError(), call); }
+
+// A console read that returned nothing because Ctrl-C came.
+bool ConsoleReadBrokenByCtrl(HANDLE handle) {
+  return IsConsole(handle) && WaitForCtrl(CTRL_SETTLE_MS);
+}
+}  // namespace
+
+int WindowsOpen(const char* path, OpenMode mode, HostHandle* file) {
+  const std::wstring name = WindowsPath(path);
+  // As a library or a file to add or extract, a device (CON, AUX, COM1) would wait on a
+  // port or the keyboard: devices are refused, by name before anything is opened, and by
+  // the kind of handle for whatever else is no file on a disk.
+  if (IsDeviceName(name)) return WINDOWS_ACCESS_DENIED;
+  // Windows refuses to write a read-only file even to an administrator; Wine run by root
+  // would write it, so the attribute is asked first.
+  if (IsReadOnlyFile(name)) return WINDOWS_ACCESS_DENIED;
+  HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr,
+                              Disposition(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError(WindowsCall::Other);
+  if (!IsDiskFile(handle)) {
+    CloseHandle(handle);
+    return WINDOWS_ACCESS_DENIED;
+  }
+  *file = AsHostHandle(handle);
+  return 0;
+}
+
+HostIo WindowsRead(HostHandle file, void* buffer, std::size_t count) {
+  HANDLE handle = AsWindowsHandle(file);
+  if (handle == nullptr) return {0, WINDOWS_INVALID_HANDLE};
+  DWORD done = 0;
+  if (ReadFile(handle, buffer, TransferCount(count), &done, nullptr)) {
+    if (done == 0 && count > 0 && ConsoleReadBrokenByCtrl(handle)) return {0, HOST_INTERRUPTED};
+    return {done, 0};
+  }
+  const DWORD error = GetLastError();
+  // A pipe whose writer has gone has ended, as a file ends.
+  if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {0, 0};
+  if (done > 0) return {done, 0};
+  return {0, HostErrorFromWindows(error, WindowsCall::Read)};
+}
+
+HostIo WindowsWrite(HostHandle file, const void* buffer, std::size_t count) {
+  HANDLE handle = AsWindowsHandle(file);
+  if (handle == nullptr) return {0, WINDOWS_INVALID_HANDLE};
+  DWORD done = 0;
+  if (WriteFile(handle, buffer, TransferCount(count), &done, nullptr) || done > 0) {
+    return {done, 0};
+  }
+  return {0, LastError(WindowsCall::Write)};
+}
+
+int WindowsSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_t* position) {
+  HANDLE handle = AsWindowsHandle(file);
+  if (handle == nullptr) return WINDOWS_INVALID_HANDLE;
+  // A pipe or a device has no position; Windows would not say so.
+  if (!IsDiskFile(handle)) return WINDOWS_GENERAL_FAILURE;
+  LARGE_INTEGER distance;
+  distance.QuadPart = offset;
+  LARGE_INTEGER reached;
+  if (!SetFilePointerEx(handle, distance, &reached, MoveMethod(from))) {
+    return LastError(WindowsCall::Other);
+  }
+  if (position) *position = reached.QuadPart;
+  return 0;
+}
+
+int WindowsSize(HostHandle file, std::int64_t* size) {
+  HANDLE handle = AsWindowsHandle(file);
+  if (handle == nullptr) return WINDOWS_INVALID_HANDLE;
+  // A pipe or a console has no end to seek to: the call fails as a seek to the end of one
+  // does on POSIX (162), so that the tool stops the same way on both hosts.
+  if (!IsDiskFile(handle)) return WINDOWS_GENERAL_FAILURE;
+  LARGE_INTEGER length;
+  if (!GetFileSizeEx(handle, &length)) return LastError(WindowsCall::Other);
+  *size = length.QuadPart;
+  return 0;
+}
+
+int WindowsIdentify(HostHandle file, FileIdentity* identity) {
+  HANDLE handle = AsWindowsHandle(file);
+  if (handle == nullptr) return WINDOWS_INVALID_HANDLE;
+  if (!IsDiskFile(handle)) {
+    // A pipe or a console is no file that a name leads to: it gets an identity of its own
+    // that no file on a volume has.
+    *identity = {std::numeric_limits<std::uint64_t>::max(), static_cast<std::uint64_t>(file)};
+    return 0;
+  }
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(handle, &information)) return LastError(WindowsCall::Other);
+  *identity = {
+      information.dwVolumeSerialNumber,
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+  return 0;
+}
+
+int WindowsClose(HostHandle file) {
+  HANDLE handle = AsWindowsHandle(file);
+  if (handle == nullptr) return WINDOWS_INVALID_HANDLE;
+  return CloseHandle(handle) ? 0 : LastError(WindowsCall::Other);
+}
+
+// Windows offers no copy between two open files' positions; the block copy serves.
+HostIo WindowsCopyRange(HostHandle, HostHandle, std::size_t) { return {0, HOST_NOT_HERE}; }
+
+HostHandle WindowsStandard(StandardStream stream) {
+  if (!standardHeld) {
+    return AsHostHandle(
+        GetStdHandle(stream == StandardStream::Input ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE));
+  }
+  return stream == StandardStream::Input ? standardInput : standardOutput;
+}
+
+bool WindowsIsTerminal(HostHandle handle) {
+  HANDLE windowsHandle = AsWindowsHandle(handle);
+  // NUL is a character device too, but no console.
+  return windowsHandle != nullptr && GetFileType(windowsHandle) == FILE_TYPE_CHAR &&
+         IsConsole(windowsHandle);
+}
+
+void WindowsPrepare() {
+  // A drive that is not ready fails the call at once instead of asking the user.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  // The standard handles as the process got them; a missing one stays invalid (6).
+  standardInput = AsHostHandle(GetStdHandle(STD_INPUT_HANDLE));
+  standardOutput = AsHostHandle(GetStdHandle(STD_OUTPUT_HANDLE));
+  standardHeld = true;
+  InstallCtrlHandling();
+}
+
+void WindowsExit(int status) { ExitProcess(static_cast<UINT>(status)); }
+
+namespace {
+constexpr HostCalls WINDOWS_HOST_CALLS = {
+    .Open = WindowsOpen,
+    .Read = WindowsRead,
+    .Write = WindowsWrite,
+    .Seek = WindowsSeek,
+    .Size = WindowsSize,
+    .Identify = WindowsIdentify,
+    .Close = WindowsClose,
+    .Stat = WindowsStat,
+    .OpenScan = WindowsOpenScan,
+    .NextEntry = WindowsNextEntry,
+    .CloseScan = WindowsCloseScan,
+    .Lock = WindowsLock,
+    .Unlock = WindowsUnlock,
+    .CopyRange = WindowsCopyRange,
+    .Standard = WindowsStandard,
+    .IsTerminal = WindowsIsTerminal,
+    .WaitReadable = WindowsWaitReadable,
+    .Prepare = WindowsPrepare,
+    .InterruptPending = WindowsInterruptPending,
+    .Exit = WindowsExit,
+};
+}  // namespace
+
+HostCalls Host = WINDOWS_HOST_CALLS;
+
+void RestoreHostDefaults() { Host = WINDOWS_HOST_CALLS; }

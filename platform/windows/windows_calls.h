@@ -1,0 +1,38 @@
+// The Windows host's calls, one for each entry of the host table (platform/host.h),
+// which host_windows.cc fills with them. Only the Windows host includes this.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/host.h"
+
+// Files (host_windows.cc).
+int WindowsOpen(const char* path, OpenMode mode, HostHandle* file);
+HostIo WindowsRead(HostHandle file, void* buffer, std::size_t count);
+HostIo WindowsWrite(HostHandle file, const void* buffer, std::size_t count);
+int WindowsSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_t* position);
+int WindowsSize(HostHandle file, std::int64_t* size);
+int WindowsIdentify(HostHandle file, FileIdentity* identity);
+int WindowsClose(HostHandle file);
+HostIo WindowsCopyRange(HostHandle from, HostHandle to, std::size_t count);
+
+// Names and directory scans (windows_names.cc).
+int WindowsStat(const char* path, bool followLinks, NameInfo* info);
+int WindowsOpenScan(const char* directory, HostHandle* scan);
+int WindowsNextEntry(HostHandle scan, std::string* name);
+void WindowsCloseScan(HostHandle scan);
+
+// The library lock (windows_lock.cc).
+int WindowsLock(HostHandle file, LockKind kind);
+int WindowsUnlock(HostHandle file);
+
+// The console and the process (host_windows.cc; Ctrl-C and the wait for input in
+// windows_interrupt.cc).
+HostHandle WindowsStandard(StandardStream stream);
+bool WindowsIsTerminal(HostHandle handle);
+int WindowsWaitReadable(HostHandle handle);
+void WindowsPrepare();
+bool WindowsInterruptPending();
+[[noreturn]] void WindowsExit(int status);

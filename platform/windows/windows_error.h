@@ -1,0 +1,20 @@
+// What a failed Win32 call becomes at the host seam: a DOS error number, or one of the
+// seam's own outcomes (a full disk, Ctrl-C, a call not offered here).
+#pragma once
+
+#include <cstdint>
+
+// The kind of call that failed: a device error reads as a read or write fault only for
+// a transfer, and a lock the file system does not keep is no failure.
+enum class WindowsCall { Read, Write, Lock, Other };
+
+// DOS error numbers the Windows host hands up by name.
+inline constexpr int WINDOWS_FILE_NOT_FOUND = 2;
+inline constexpr int WINDOWS_PATH_NOT_FOUND = 3;
+inline constexpr int WINDOWS_ACCESS_DENIED = 5;
+inline constexpr int WINDOWS_INVALID_HANDLE = 6;
+inline constexpr int WINDOWS_NO_MORE_FILES = 18;
+inline constexpr int WINDOWS_GENERAL_FAILURE = 162;
+
+// `error` is GetLastError()'s value after the failed call.
+int HostErrorFromWindows(std::uint32_t error, WindowsCall call);

@@ -1,0 +1,148 @@
+// What a name leads to, and directory scans, on Windows. A name's kind and identity come
+// from a handle opened with no access to the data, which Windows grants even for a file
+// that another process holds open without sharing it.
+#include <windows.h>
+
+#include <new>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/windows/windows_calls.h"
+#include "platform/windows/windows_error.h"
+#include "platform/windows/windows_handle.h"
+#include "platform/windows/windows_path.h"
+
+namespace {
+constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Errors that mean the name leads nowhere.
+bool IsMissing(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A symbolic link or a junction, seen as itself (opened with FILE_FLAG_OPEN_REPARSE_POINT).
+bool IsLink(HANDLE handle) {
+  FILE_ATTRIBUTE_TAG_INFO tag;
+  if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)) return false;
+  return (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         (tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
+int Describe(HANDLE handle, bool followLinks, NameInfo* info) {
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    *info = {NameKind::Other, {}};
+    return 0;
+  }
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(handle, &information)) {
+    return HostErrorFromWindows(GetLastError(), WindowsCall::Other);
+  }
+  info->Identity = {
+      information.dwVolumeSerialNumber,
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+  if (!followLinks && IsLink(handle)) {
+    info->Kind = NameKind::Other;
+  } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    info->Kind = NameKind::Directory;
+  } else {
+    info->Kind = NameKind::Regular;
+  }
+  return 0;
+}
+
+// One scan: FindFirstFileW hands over the first entry with the search itself, so it waits
+// here for the first NextEntry.
+struct DirectoryScan {
+  HANDLE Search = INVALID_HANDLE_VALUE;  // none: the directory has no entries at all
+  WIN32_FIND_DATAW Entry;
+  bool EntryWaiting = false;
+};
+
+bool IsDirectory(const std::wstring& name) {
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::wstring EveryEntryOf(const std::wstring& directory) {
+  if (directory.empty()) return L"*";
+  const wchar_t last = directory.back();
+  return directory + (last == L'\\' || last == L':' ? L"*" : L"\\*");
+}
+}  // namespace
+
+int WindowsStat(const char* path, bool followLinks, NameInfo* info) {
+  const std::wstring name = WindowsPath(path);
+  if (IsDeviceName(name)) {
+    *info = {NameKind::Other, {}};
+    return 0;
+  }
+  // Backup semantics let a directory be opened too.
+  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, SHARE_ALL, nullptr, OPEN_EXISTING,
+                              flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (!IsMissing(error)) return HostErrorFromWindows(error, WindowsCall::Other);
+    *info = {NameKind::Missing, {}};
+    return 0;
+  }
+  const int result = Describe(handle, followLinks, info);
+  CloseHandle(handle);
+  return result;
+}
+
+int WindowsOpenScan(const char* directory, HostHandle* scan) {
+  const std::wstring name = WindowsPath(directory);
+  auto* opened = new (std::nothrow) DirectoryScan;
+  if (opened == nullptr) return WINDOWS_GENERAL_FAILURE;
+  opened->Search = FindFirstFileW(EveryEntryOf(name).c_str(), &opened->Entry);
+  if (opened->Search != INVALID_HANDLE_VALUE) {
+    opened->EntryWaiting = true;
+  } else {
+    const DWORD error = GetLastError();
+    const bool directory = IsDirectory(name);
+    // A drive's root may have no entries at all: then "*" finds nothing.
+    if (error != ERROR_FILE_NOT_FOUND || !directory) {
+      delete opened;
+      // No directory of that name, however Windows words it (Wine says "invalid name"
+      // for a file's name): DOS's path not found.
+      return HostErrorFromWindows(!directory && IsMissing(error) ? ERROR_PATH_NOT_FOUND : error,
+                                  WindowsCall::Other);
+    }
+  }
+  *scan = reinterpret_cast<HostHandle>(opened);
+  return 0;
+}
+
+int WindowsNextEntry(HostHandle scan, std::string* name) {
+  auto* scanning = reinterpret_cast<DirectoryScan*>(scan);
+  if (scanning == nullptr || scan == NO_HOST_HANDLE) return WINDOWS_INVALID_HANDLE;
+  if (!scanning->EntryWaiting) {
+    if (scanning->Search == INVALID_HANDLE_VALUE) return WINDOWS_NO_MORE_FILES;
+    if (!FindNextFileW(scanning->Search, &scanning->Entry)) {
+      return HostErrorFromWindows(GetLastError(), WindowsCall::Other);
+    }
+  }
+  scanning->EntryWaiting = false;
+  *name = ToolName(scanning->Entry.cFileName, scanning->Entry.cAlternateFileName);
+  return 0;
+}
+
+void WindowsCloseScan(HostHandle scan) {
+  auto* scanning = reinterpret_cast<DirectoryScan*>(scan);
+  if (scanning == nullptr || scan == NO_HOST_HANDLE) return;
+  if (scanning->Search != INVALID_HANDLE_VALUE) FindClose(scanning->Search);
+  delete scanning;
+}

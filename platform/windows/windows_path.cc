@@ -1,0 +1,61 @@
+// Name conversion between the tool's bytes and the UTF-16 of the wide Win32 calls.
+#include "platform/windows/windows_path.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <cwchar>
+
+namespace {
+// The wide text of `length` bytes, or an empty text when there are none.
+std::wstring Widen(const char* text, int length) {
+  if (length == 0) return {};
+  const int wideLength = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text, length, wide.data(), wideLength);
+  return wide;
+}
+
+// The ANSI text of a wide name; `lossy` tells whether a character had no byte form.
+std::string Narrow(const wchar_t* name, bool* lossy) {
+  const int length = static_cast<int>(std::wcslen(name));
+  *lossy = false;
+  if (length == 0) return {};
+  // UTF-8 as the ANSI code page carries every name; the call then takes no flags.
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL usedDefault = FALSE;
+  BOOL* usedDefaultOut = utf8 ? nullptr : &usedDefault;
+  const int narrowLength =
+      WideCharToMultiByte(CP_ACP, flags, name, length, nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(narrowLength), '\0');
+  WideCharToMultiByte(CP_ACP, flags, name, length, narrow.data(), narrowLength, nullptr,
+                      usedDefaultOut);
+  *lossy = usedDefault != FALSE;
+  return narrow;
+}
+}  // namespace
+
+std::wstring WindowsPath(const char* path) {
+  std::wstring wide = Widen(path, static_cast<int>(std::strlen(path)));
+  for (wchar_t& c : wide) {
+    if (c == L'/') c = L'\\';
+  }
+  return wide;
+}
+
+// Windows' own full form of a device name is the device path \\.\NAME.
+bool IsDeviceName(const std::wstring& path) {
+  wchar_t full[MAX_PATH];
+  const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+  return length > 4 && length < MAX_PATH && std::wcsncmp(full, L"\\\\.\\", 4) == 0;
+}
+
+std::string ToolName(const wchar_t* name, const wchar_t* shortName) {
+  bool lossy = false;
+  std::string narrow = Narrow(name, &lossy);
+  if (!lossy || shortName == nullptr || shortName[0] == L'\0') return narrow;
+  bool shortLossy = false;
+  std::string narrowShort = Narrow(shortName, &shortLossy);
+  return shortLossy ? narrow : narrowShort;
+}

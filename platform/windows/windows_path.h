@@ -1,0 +1,17 @@
+// The tool's names as Windows names and back. The tool's bytes are read as text of the
+// ANSI code page: the code page in which Windows hands a program its command line, so a
+// name typed there and a name found in a directory lead to the same file.
+#pragma once
+
+#include <string>
+
+// A path for the wide Win32 calls: every byte through the ANSI code page, '/' as '\'.
+std::wstring WindowsPath(const char* path);
+
+// CON, NUL, AUX, COM1 and the like (with any extension) name a device in every directory.
+bool IsDeviceName(const std::wstring& path);
+
+// A directory entry's name as the tool's bytes. A name that the ANSI code page cannot
+// carry is given as its short name where the volume keeps one (it opens the same file),
+// otherwise with '?' for each character the code page lacks.
+std::string ToolName(const wchar_t* name, const wchar_t* shortName);

@@ -1,0 +1,158 @@
+// What Windows refuses where Linux has no counterpart, seen from outside the tool: a file
+// with the read-only attribute, a file another process holds without sharing, a
+// directory as the library, and device names. Each is a failure stop with its code, at
+// once, and the library is left as it was.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "support/failure_line.h"
+#include "support/library_file.h"
+#include "support/temp_dir.h"
+#include "support/tool_run.h"
+
+namespace {
+namespace fs = std::filesystem;
+constexpr int ACCESS_DENIED = 5;
+
+// A handle on a file that shares nothing, as an editor or a backup program may hold it.
+class UnsharedHolder {
+ public:
+  explicit UnsharedHolder(const fs::path& file)
+      : handle_(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~UnsharedHolder() {
+    if (Held()) CloseHandle(handle_);
+  }
+  UnsharedHolder(const UnsharedHolder&) = delete;
+  UnsharedHolder& operator=(const UnsharedHolder&) = delete;
+  bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+void ExpectStopAfter(const ToolRun& run, const std::string& before, int code) {
+  EXPECT_EQ(run.Status, code);
+  ASSERT_TRUE(run.Out.starts_with(before)) << "output: " << run.Out;
+  EXPECT_TRUE(IsFailureLine(run.Out.substr(before.size()), code)) << "output: " << run.Out;
+}
+
+// A library with A.TXT and B.TXT, and the source files of the same names beside it.
+struct Scene {
+  TempDir dir;
+  std::string library = BuildLibrary({{"A.TXT", "first"}, {"B.TXT", "second"}});
+  Scene() {
+    WriteBytes(dir / "LIB", library);
+    WriteBytes(dir / "A.TXT", "new first");
+    WriteBytes(dir / "B.TXT", "new second");
+  }
+};
+
+struct BlockedCase {
+  std::string Title;
+  std::string BlockedFile;
+  std::vector<std::string> Args;
+  std::string Before;  // what the run writes before it stops
+};
+
+const std::vector<BlockedCase> BLOCKED_CASES = {
+    {"listing a blocked library", "LIB", {"d", "LIB", "0"}, ""},
+    {"extracting from a blocked library",
+     "LIB",
+     {"x", "LIB", "0", "A.TXT"},
+     Lines({"extracting A.TXT from LIB..."})},
+    {"adding to a blocked library",
+     "LIB",
+     {"a", "LIB", "0", "A.TXT"},
+     "adding A.TXT to LIB [new file]"},
+    {"adding a blocked source", "B.TXT", {"a", "LIB", "0", "B.TXT"}, "adding B.TXT to LIB"},
+    {"extracting onto a blocked file",
+     "A.TXT",
+     {"x", "LIB", "0", "A.TXT"},
+     Lines({"extracting A.TXT from LIB...", "found at #1: writing into file..."})},
+};
+
+// Windows keeps the read-only attribute even against an administrator; the tool opens
+// every file for writing too, so such a file stops the run with 5.
+TEST(WindowsReadOnlyAttribute, StopsTheRunWithAccessDenied) {
+  for (const BlockedCase& c : BLOCKED_CASES) {
+    SCOPED_TRACE(c.Title);
+    Scene scene;
+    const std::string before = ReadBytes(scene.dir / c.BlockedFile);
+    ASSERT_TRUE(SetFileAttributesW((scene.dir / c.BlockedFile).c_str(), FILE_ATTRIBUTE_READONLY));
+    ExpectStopAfter(RunTool(scene.dir.Path(), c.Args), c.Before, ACCESS_DENIED);
+    EXPECT_EQ(ReadBytes(scene.dir / "LIB"), scene.library);
+    EXPECT_EQ(ReadBytes(scene.dir / c.BlockedFile), before);
+  }
+}
+
+TEST(WindowsUnsharedFile, StopsTheRunWithAccessDenied) {
+  for (const BlockedCase& c : BLOCKED_CASES) {
+    SCOPED_TRACE(c.Title);
+    Scene scene;
+    std::string before;
+    {
+      UnsharedHolder holder(scene.dir / c.BlockedFile);
+      ASSERT_TRUE(holder.Held()) << GetLastError();
+      ExpectStopAfter(RunTool(scene.dir.Path(), c.Args), c.Before, ACCESS_DENIED);
+    }
+    EXPECT_EQ(ReadBytes(scene.dir / "LIB"), scene.library);
+  }
+}
+
+TEST(WindowsDirectoryAsLibrary, IsAccessDenied) {
+  TempDir dir;
+  fs::create_directory(dir / "SUB");
+  WriteBytes(dir / "A.TXT", "a");
+  ExpectStopAfter(RunTool(dir.Path(), {"d", "SUB", "0"}), "", ACCESS_DENIED);
+  ExpectStopAfter(RunTool(dir.Path(), {"x", "SUB", "0", "A.TXT"}),
+                  Lines({"extracting A.TXT from SUB..."}), ACCESS_DENIED);
+  ExpectStopAfter(RunTool(dir.Path(), {"a", "SUB", "0", "A.TXT"}), "adding A.TXT to SUB [new file]",
+                  ACCESS_DENIED);
+  EXPECT_TRUE(fs::is_empty(dir / "SUB"));
+}
+
+// Device names would read the keyboard or a port, or swallow the bytes: as the library or
+// as the file an entry is written to they stop the run with 5 at once, in any case and
+// with any extension.
+TEST(WindowsDeviceNames, AsTheLibraryOrTheOutputStopWithAccessDenied) {
+  for (const std::string device : {"CON", "AUX", "NUL", "nul.txt", "Con.Lib"}) {
+    SCOPED_TRACE(device);
+    TempDir dir;
+    WriteBytes(dir / "A.TXT", "a");
+    ExpectStopAfter(RunTool(dir.Path(), {"d", device, "0"}), "", ACCESS_DENIED);
+    ExpectStopAfter(RunTool(dir.Path(), {"x", device, "0", "A.TXT"}),
+                    Lines({"extracting A.TXT from " + device + "..."}), ACCESS_DENIED);
+    ExpectStopAfter(RunTool(dir.Path(), {"a", device, "0", "A.TXT"}),
+                    "adding A.TXT to " + device + " [new file]", ACCESS_DENIED);
+  }
+  for (const std::string device : {"CON", "AUX", "NUL"}) {
+    SCOPED_TRACE(device);
+    TempDir dir;
+    const std::string library = BuildLibrary({{device, "device bytes"}});
+    WriteBytes(dir / "LIB", library);
+    ExpectStopAfter(
+        RunTool(dir.Path(), {"x", "LIB", "0", device}),
+        Lines({"extracting " + device + " from LIB...", "found at #1: writing into file..."}),
+        ACCESS_DENIED);
+    EXPECT_EQ(ReadBytes(dir / "LIB"), library);
+  }
+}
+
+// As a file to add, a device name is no file in the directory: the run says what it says
+// for any name that matches nothing, and makes no library.
+TEST(WindowsDeviceNames, AsASourceMatchNothing) {
+  TempDir dir;
+  const ToolRun missing = RunTool(dir.Path(), {"a", "LIB", "0", "MISSING"});
+  for (const std::string device : {"CON", "AUX", "NUL"}) {
+    SCOPED_TRACE(device);
+    const ToolRun run = RunTool(dir.Path(), {"a", "LIB", "0", device});
+    EXPECT_EQ(run.Status, missing.Status);
+    EXPECT_EQ(run.Out, missing.Out);
+    EXPECT_FALSE(fs::exists(dir / "LIB"));
+  }
+}
+}  // namespace

@@ -432,12 +432,10 @@ WholeFileAttempt TryCreateWholeLocked(const Str255& name, const void* data, std:
   const HostPathResult path = HostPath(name.View());
   if (path.Error) FailureStop(path.Error, site);
   HostHandle host = NO_HOST_HANDLE;
-  const int made = Host.CreateHidden(DirectoryOf(path.Path).c_str(), &host);
-  // A directory that is missing or may not be written to: the plain create says so.
-  if (made == HOST_NOT_HERE || made == FILE_NOT_FOUND || made == PATH_NOT_FOUND ||
-      made == ACCESS_DENIED)
-    return {};
-  if (made) FailureStop(made, site);
+  // Whatever keeps the host from making the file this way (a directory that is missing
+  // or may not be written to, a device error, a name that is no file's) is met again by
+  // the plain way, which reports it as it always has.
+  if (Host.CreateHidden(DirectoryOf(path.Path).c_str(), &host) != 0) return {};
   FileHandle file = NO_FILE;
   if (const int error = TrackOpenedFile(host, file)) {
     Host.Close(host);
@@ -453,10 +451,9 @@ WholeFileAttempt TryCreateWholeLocked(const Str255& name, const void* data, std:
   }
   const int published = Host.Publish(host, path.Path.c_str());
   if (published == 0) return {file, WholeFileOutcome::Made};
-  CloseFile(file, site);  // unnamed, it is gone with its handle
+  (void)CloseHostFile(file);  // without a name it is gone with its handle
   if (published == FILE_EXISTS) return {NO_FILE, WholeFileOutcome::NameTaken};
-  if (published == HOST_NOT_HERE) return {};
-  FailureStop(published, site);
+  return {};
 }
 
 FileHandle CreateFile(const Str255& name, CallSite site) {

@@ -202,6 +202,58 @@ void WindowsPrepare() {
 void WindowsExit(int status) { ExitProcess(static_cast<UINT>(status)); }
 
 namespace {
+// A file that appears whole: made under a name of the process's own in the directory,
+// filled and locked, then renamed to its name by its handle, which fails while that name
+// is taken. The stand-in name lives only while the library is made.
+int WindowsCreateHidden(const char* directory, HostHandle* file) {
+  static unsigned made = 0;
+  const std::wstring name = WindowsPath(directory) + L"\\~zdr" +
+                            std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(++made) + L".tmp";
+  HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, SHARE_ALL,
+                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError(WindowsCall::Other);
+  *file = AsHostHandle(handle);
+  return 0;
+}
+
+// A file made for a name it did not get is deleted when its handle is closed.
+void Discard(HANDLE handle) {
+  FILE_DISPOSITION_INFO dispose = {};
+  dispose.DeleteFile = TRUE;
+  SetFileInformationByHandle(handle, FileDispositionInfo, &dispose, sizeof dispose);
+}
+
+int WindowsPublish(HostHandle file, const char* path) {
+  HANDLE handle = AsWindowsHandle(file);
+  const std::wstring given = WindowsPath(path);
+  std::wstring target(MAX_PATH * 4, L'\0');
+  const DWORD length =
+      GetFullPathNameW(given.c_str(), static_cast<DWORD>(target.size()), target.data(), nullptr);
+  if (IsDeviceName(given) || length == 0 || length >= target.size()) {
+    Discard(handle);
+    return IsDeviceName(given) ? WINDOWS_ACCESS_DENIED : HOST_NOT_HERE;
+  }
+  target.resize(length);
+  const std::size_t nameBytes = target.size() * sizeof(wchar_t);
+  std::string buffer(sizeof(FILE_RENAME_INFO) + nameBytes, '\0');
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->ReplaceIfExists = FALSE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(nameBytes);
+  std::copy(target.begin(), target.end(), rename->FileName);
+  if (SetFileInformationByHandle(handle, FileRenameInfo, rename, static_cast<DWORD>(buffer.size())))
+    return 0;
+  const DWORD error = GetLastError();
+  Discard(handle);
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return 80;  // file exists
+  if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_PARAMETER ||
+      error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SAME_DEVICE ||
+      error == ERROR_CALL_NOT_IMPLEMENTED)
+    return HOST_NOT_HERE;
+  return HostErrorFromWindows(error, WindowsCall::Other);
+}
+
 constexpr HostCalls WINDOWS_HOST_CALLS = {
     .Open = WindowsOpen,
     .Read = WindowsRead,
@@ -216,6 +268,8 @@ constexpr HostCalls WINDOWS_HOST_CALLS = {
     .CloseScan = WindowsCloseScan,
     .Lock = WindowsLock,
     .Unlock = WindowsUnlock,
+    .CreateHidden = WindowsCreateHidden,
+    .Publish = WindowsPublish,
     .CopyRange = WindowsCopyRange,
     .Standard = WindowsStandard,
     .IsTerminal = WindowsIsTerminal,

@@ -135,11 +135,12 @@ std::string FailureLineProblem(const ToolRun& run, int code) {
 // what it wanted to know), or stop with the error, but nothing in between.
 // An operation of the run's ending (releasing the files after a failure stop) must not
 // change anything at all; nor may a failed fast copy, whose bytes the block path then
-// moves from the byte where it stopped, nor a failed write to a new library not yet
-// named, which is then made the plain way.
+// moves from the byte where it stopped, nor a failure in making a new library appear
+// whole (made without a name, written, then named), which is then made the plain way.
 std::string StatusProblem(Breakage how, const std::string& op, bool ending, const ToolRun& run,
                           const ToolRun& unbroken) {
-  if (ending || (how == Breakage::FileErrors && (op == "copy" || op == "hidden-write"))) {
+  if (ending || (how == Breakage::FileErrors &&
+                 (op == "copy" || op == "hidden" || op == "hidden-write" || op == "publish"))) {
     return run.Status == unbroken.Status && run.Out == unbroken.Out
                ? ""
                : "a failure in the run's ending changed its status or output; ";

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -235,6 +237,34 @@ TEST(CopyPaths, SourceThatShrinksWhileCopied) {
     EXPECT_EQ(library.size(), layout::INDEX_SIZE + stored);
     EXPECT_EQ(I32At(library, layout::NEXT_FREE), static_cast<std::int32_t>(library.size()));
     EXPECT_TRUE(library.compare(layout::INDEX_SIZE, stored, big, 0, stored) == 0);
+  }
+}
+
+// A source that grows while it is copied: the copy stops after the bytes the file held
+// when it was measured, on both paths.
+TEST(CopyPaths, SourceThatGrowsWhileCopied) {
+  const std::string big = PatternBytes(32 * 1024 * 1024, 11);
+  for (const CopyPath path : {CopyPath::Fast, CopyPath::Blocks}) {
+    SCOPED_TRACE(path == CopyPath::Fast ? "fast" : "blocks");
+    TempDir dir;
+    WriteBytes(dir / "BIG.BIN", big);
+    std::atomic<bool> done = false;
+    std::thread grower([&] {
+      std::error_code ec;
+      while (!done && (fs::file_size(dir / "lib", ec) < 4 * 1024 * 1024 || ec))
+        std::this_thread::sleep_for(100us);
+      std::ofstream more(dir / "BIG.BIN", std::ios::binary | std::ios::app);
+      more << PatternBytes(8 * 1024 * 1024, 12);
+    });
+    const PathRun run = RunOnPath(dir.Path(), {"a", "lib", "0", "BIG.BIN"}, path);
+    done = true;
+    grower.join();
+    EXPECT_EQ(run.Run.Status, 0);
+    const std::string library = ReadBytes(dir / "lib");
+    const std::vector<Row> rows = RowsAt(library, 0);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Size, static_cast<std::int32_t>(big.size()));
+    EXPECT_TRUE(library.substr(layout::INDEX_SIZE) == big) << "the stored bytes differ";
   }
 }
 

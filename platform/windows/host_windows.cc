@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/dos_error.h"
 #include "platform/host.h"
 #include "platform/windows/windows_calls.h"
 #include "platform/windows/windows_error.h"
@@ -81,16 +82,16 @@ int WindowsOpen(const char* path, OpenMode mode, HostHandle* file) {
   // As a library or a file to add or extract, a device (CON, AUX, COM1) would wait on a
   // port or the keyboard: devices are refused, by name before anything is opened, and by
   // the kind of handle for whatever else is no file on a disk.
-  if (IsDeviceName(name)) return WINDOWS_ACCESS_DENIED;
+  if (IsDeviceName(name)) return ACCESS_DENIED;
   // Windows refuses to write a read-only file even to an administrator; Wine run by root
   // would write it, so the attribute is asked first.
-  if (IsReadOnlyFile(name)) return WINDOWS_ACCESS_DENIED;
+  if (IsReadOnlyFile(name)) return ACCESS_DENIED;
   HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr,
                               Disposition(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError(WindowsCall::Other);
   if (!IsDiskFile(handle)) {
     CloseHandle(handle);
-    return WINDOWS_ACCESS_DENIED;
+    return ACCESS_DENIED;
   }
   *file = AsHostHandle(handle);
   return 0;
@@ -98,7 +99,7 @@ int WindowsOpen(const char* path, OpenMode mode, HostHandle* file) {
 
 HostIo WindowsRead(HostHandle file, void* buffer, std::size_t count) {
   HANDLE handle = AsWindowsHandle(file);
-  if (handle == nullptr) return {0, WINDOWS_INVALID_HANDLE};
+  if (handle == nullptr) return {0, INVALID_HANDLE};
   DWORD done = 0;
   if (ReadFile(handle, buffer, TransferCount(count), &done, nullptr)) {
     if (done == 0 && count > 0 && ConsoleReadBrokenByCtrl(handle)) return {0, HOST_INTERRUPTED};
@@ -113,7 +114,7 @@ HostIo WindowsRead(HostHandle file, void* buffer, std::size_t count) {
 
 HostIo WindowsWrite(HostHandle file, const void* buffer, std::size_t count) {
   HANDLE handle = AsWindowsHandle(file);
-  if (handle == nullptr) return {0, WINDOWS_INVALID_HANDLE};
+  if (handle == nullptr) return {0, INVALID_HANDLE};
   DWORD done = 0;
   if (WriteFile(handle, buffer, TransferCount(count), &done, nullptr) || done > 0) {
     return {done, 0};
@@ -123,9 +124,9 @@ HostIo WindowsWrite(HostHandle file, const void* buffer, std::size_t count) {
 
 int WindowsSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_t* position) {
   HANDLE handle = AsWindowsHandle(file);
-  if (handle == nullptr) return WINDOWS_INVALID_HANDLE;
+  if (handle == nullptr) return INVALID_HANDLE;
   // A pipe or a device has no position; Windows would not say so.
-  if (!IsDiskFile(handle)) return WINDOWS_GENERAL_FAILURE;
+  if (!IsDiskFile(handle)) return GENERAL_FAILURE;
   LARGE_INTEGER distance;
   distance.QuadPart = offset;
   LARGE_INTEGER reached;
@@ -138,10 +139,10 @@ int WindowsSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_
 
 int WindowsSize(HostHandle file, std::int64_t* size) {
   HANDLE handle = AsWindowsHandle(file);
-  if (handle == nullptr) return WINDOWS_INVALID_HANDLE;
+  if (handle == nullptr) return INVALID_HANDLE;
   // A pipe or a console has no end to seek to: the call fails as a seek to the end of one
   // does on POSIX (162), so that the tool stops the same way on both hosts.
-  if (!IsDiskFile(handle)) return WINDOWS_GENERAL_FAILURE;
+  if (!IsDiskFile(handle)) return GENERAL_FAILURE;
   LARGE_INTEGER length;
   if (!GetFileSizeEx(handle, &length)) return LastError(WindowsCall::Other);
   *size = length.QuadPart;
@@ -150,7 +151,7 @@ int WindowsSize(HostHandle file, std::int64_t* size) {
 
 int WindowsIdentify(HostHandle file, FileIdentity* identity) {
   HANDLE handle = AsWindowsHandle(file);
-  if (handle == nullptr) return WINDOWS_INVALID_HANDLE;
+  if (handle == nullptr) return INVALID_HANDLE;
   if (!IsDiskFile(handle)) {
     // A pipe or a console is no file that a name leads to: it gets an identity of its own
     // that no file on a volume has.
@@ -167,7 +168,7 @@ int WindowsIdentify(HostHandle file, FileIdentity* identity) {
 
 int WindowsClose(HostHandle file) {
   HANDLE handle = AsWindowsHandle(file);
-  if (handle == nullptr) return WINDOWS_INVALID_HANDLE;
+  if (handle == nullptr) return INVALID_HANDLE;
   return CloseHandle(handle) ? 0 : LastError(WindowsCall::Other);
 }
 
@@ -232,7 +233,7 @@ int WindowsPublish(HostHandle file, const char* path) {
       GetFullPathNameW(given.c_str(), static_cast<DWORD>(target.size()), target.data(), nullptr);
   if (IsDeviceName(given) || length == 0 || length >= target.size()) {
     Discard(handle);
-    return IsDeviceName(given) ? WINDOWS_ACCESS_DENIED : HOST_NOT_HERE;
+    return IsDeviceName(given) ? ACCESS_DENIED : HOST_NOT_HERE;
   }
   target.resize(length);
   const std::size_t nameBytes = target.size() * sizeof(wchar_t);
@@ -246,7 +247,7 @@ int WindowsPublish(HostHandle file, const char* path) {
     return 0;
   const DWORD error = GetLastError();
   Discard(handle);
-  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return 80;  // file exists
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return FILE_EXISTS;
   if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_PARAMETER ||
       error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SAME_DEVICE ||
       error == ERROR_CALL_NOT_IMPLEMENTED)

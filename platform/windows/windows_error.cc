@@ -5,15 +5,10 @@
 
 #include <windows.h>
 
+#include "platform/dos_error.h"
 #include "platform/host.h"
 
 namespace {
-constexpr int TOO_MANY_OPEN_FILES = 4;
-constexpr int WRITE_PROTECTED = 150;  // the first critical error, device code 0
-constexpr int DRIVE_NOT_READY = 152;
-constexpr int WRITE_FAULT = 160;
-constexpr int READ_FAULT = 161;
-
 // ERROR_WRITE_PROTECT (19) to ERROR_GEN_FAILURE (31): device codes 0 to 12.
 bool IsDeviceError(DWORD error) {
   return error >= ERROR_WRITE_PROTECT && error <= ERROR_GEN_FAILURE;
@@ -27,7 +22,7 @@ int TransferFault(WindowsCall call) {
     case WindowsCall::Write:
       return WRITE_FAULT;
     default:
-      return WINDOWS_GENERAL_FAILURE;
+      return GENERAL_FAILURE;
   }
 }
 }  // namespace
@@ -37,7 +32,7 @@ int HostErrorFromWindows(std::uint32_t error, WindowsCall call) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_INVALID_NAME:  // a name Windows cannot hold names no file
-      return WINDOWS_FILE_NOT_FOUND;
+      return FILE_NOT_FOUND;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
@@ -46,7 +41,7 @@ int HostErrorFromWindows(std::uint32_t error, WindowsCall call) {
     case ERROR_DIRECTORY:  // a file where the path needs a directory
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_BUFFER_OVERFLOW:
-      return WINDOWS_PATH_NOT_FOUND;
+      return PATH_NOT_FOUND;
     case ERROR_TOO_MANY_OPEN_FILES:
       return TOO_MANY_OPEN_FILES;
     case ERROR_ACCESS_DENIED:
@@ -54,11 +49,11 @@ int HostErrorFromWindows(std::uint32_t error, WindowsCall call) {
     case ERROR_LOCK_VIOLATION:
     case ERROR_DELETE_PENDING:
     case ERROR_PRIVILEGE_NOT_HELD:
-      return WINDOWS_ACCESS_DENIED;
+      return ACCESS_DENIED;
     case ERROR_INVALID_HANDLE:
-      return WINDOWS_INVALID_HANDLE;
+      return INVALID_HANDLE;
     case ERROR_NO_MORE_FILES:
-      return WINDOWS_NO_MORE_FILES;
+      return NO_MORE_FILES;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_FILE_TOO_LARGE:
@@ -69,12 +64,12 @@ int HostErrorFromWindows(std::uint32_t error, WindowsCall call) {
       return HOST_INTERRUPTED;
     case ERROR_NOT_SUPPORTED:
     case ERROR_INVALID_FUNCTION:
-      return call == WindowsCall::Lock ? HOST_NOT_HERE : WINDOWS_GENERAL_FAILURE;
+      return call == WindowsCall::Lock ? HOST_NOT_HERE : GENERAL_FAILURE;
     case ERROR_DEVICE_NOT_CONNECTED:
       return DRIVE_NOT_READY;
     case ERROR_IO_DEVICE:
       return TransferFault(call);
     default:
-      return WINDOWS_GENERAL_FAILURE;
+      return GENERAL_FAILURE;
   }
 }

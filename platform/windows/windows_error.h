@@ -8,13 +8,5 @@
 // a transfer, and a lock the file system does not keep is no failure.
 enum class WindowsCall { Read, Write, Lock, Other };
 
-// DOS error numbers the Windows host hands up by name.
-inline constexpr int WINDOWS_FILE_NOT_FOUND = 2;
-inline constexpr int WINDOWS_PATH_NOT_FOUND = 3;
-inline constexpr int WINDOWS_ACCESS_DENIED = 5;
-inline constexpr int WINDOWS_INVALID_HANDLE = 6;
-inline constexpr int WINDOWS_NO_MORE_FILES = 18;
-inline constexpr int WINDOWS_GENERAL_FAILURE = 162;
-
 // `error` is GetLastError()'s value after the failed call.
 int HostErrorFromWindows(std::uint32_t error, WindowsCall call);

@@ -9,6 +9,7 @@
 // and under Wine alike.
 #include <windows.h>
 
+#include "platform/dos_error.h"
 #include "platform/host.h"
 #include "platform/windows/windows_calls.h"
 #include "platform/windows/windows_error.h"
@@ -38,7 +39,7 @@ bool TryLock(HANDLE handle, LockKind kind) {
 
 int WindowsLock(HostHandle file, LockKind kind) {
   HANDLE handle = AsWindowsHandle(file);
-  if (handle == nullptr) return WINDOWS_INVALID_HANDLE;
+  if (handle == nullptr) return INVALID_HANDLE;
   for (;;) {
     if (WindowsInterruptPending()) return HOST_INTERRUPTED;
     if (TryLock(handle, kind)) return 0;
@@ -52,7 +53,7 @@ int WindowsLock(HostHandle file, LockKind kind) {
 
 int WindowsUnlock(HostHandle file) {
   HANDLE handle = AsWindowsHandle(file);
-  if (handle == nullptr) return WINDOWS_INVALID_HANDLE;
+  if (handle == nullptr) return INVALID_HANDLE;
   OVERLAPPED at = LockedByte();
   if (UnlockFileEx(handle, 0, LOCK_LENGTH, 0, &at)) return 0;
   const DWORD error = GetLastError();

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "platform/dos_error.h"
 #include "platform/host.h"
 #include "platform/windows/windows_calls.h"
 #include "platform/windows/windows_error.h"
@@ -106,7 +107,7 @@ int WindowsStat(const char* path, bool followLinks, NameInfo* info) {
 int WindowsOpenScan(const char* directory, HostHandle* scan) {
   const std::wstring name = WindowsPath(directory);
   auto* opened = new (std::nothrow) DirectoryScan;
-  if (opened == nullptr) return WINDOWS_GENERAL_FAILURE;
+  if (opened == nullptr) return GENERAL_FAILURE;
   opened->Search = FindFirstFileW(EveryEntryOf(name).c_str(), &opened->Entry);
   if (opened->Search != INVALID_HANDLE_VALUE) {
     opened->EntryWaiting = true;
@@ -128,9 +129,9 @@ int WindowsOpenScan(const char* directory, HostHandle* scan) {
 
 int WindowsNextEntry(HostHandle scan, std::string* name) {
   auto* scanning = reinterpret_cast<DirectoryScan*>(scan);
-  if (scanning == nullptr || scan == NO_HOST_HANDLE) return WINDOWS_INVALID_HANDLE;
+  if (scanning == nullptr || scan == NO_HOST_HANDLE) return INVALID_HANDLE;
   if (!scanning->EntryWaiting) {
-    if (scanning->Search == INVALID_HANDLE_VALUE) return WINDOWS_NO_MORE_FILES;
+    if (scanning->Search == INVALID_HANDLE_VALUE) return NO_MORE_FILES;
     if (!FindNextFileW(scanning->Search, &scanning->Entry)) {
       return HostErrorFromWindows(GetLastError(), WindowsCall::Other);
     }

@@ -218,6 +218,7 @@ TEST(CopyPaths, SourceThatShrinksWhileCopied) {
     SCOPED_TRACE(path == CopyPath::Fast ? "fast" : "blocks");
     TempDir dir;
     WriteBytes(dir / "BIG.BIN", big);
+    std::uintmax_t libraryAtCut = 0;
     std::thread cutter([&] {
       std::error_code ec;
       const auto start = std::chrono::steady_clock::now();
@@ -225,6 +226,7 @@ TEST(CopyPaths, SourceThatShrinksWhileCopied) {
              std::chrono::steady_clock::now() - start < 20s)
         std::this_thread::sleep_for(100us);
       fs::resize_file(dir / "BIG.BIN", 16 * 1024 * 1024);
+      libraryAtCut = fs::file_size(dir / "lib", ec);
     });
     const PathRun run = RunOnPath(dir.Path(), {"a", "lib", "0", "BIG.BIN"}, path);
     cutter.join();
@@ -234,6 +236,11 @@ TEST(CopyPaths, SourceThatShrinksWhileCopied) {
     ASSERT_EQ(rows.size(), 1u);
     const auto stored = static_cast<std::size_t>(rows[0].Size);
     EXPECT_LE(stored, big.size());
+    // Cut well before the copy could have read the whole file (what the library showed
+    // then lags the reads by at most a few MiB): the copy must have met the new end.
+    if (libraryAtCut + 8 * 1024 * 1024 < layout::INDEX_SIZE + big.size()) {
+      EXPECT_LT(stored, big.size()) << "the copy went on past the end of the cut file";
+    }
     EXPECT_EQ(library.size(), layout::INDEX_SIZE + stored);
     EXPECT_EQ(I32At(library, layout::NEXT_FREE), static_cast<std::int32_t>(library.size()));
     EXPECT_TRUE(library.compare(layout::INDEX_SIZE, stored, big, 0, stored) == 0);

@@ -119,11 +119,12 @@ std::int32_t CopyIntoLibrary(FileHandle source, FileHandle library, std::int32_t
 }
 
 // One file's step: open the library, load its index, append the file at NextFree,
-// rewrite the index, close.
-void AddFile(AddRun& run, Str255 fileName) {
+// rewrite the index, close. The file is opened where the search found it; the row and
+// the progress line hold its bare name.
+void AddFile(AddRun& run, const SearchEntry& found) {
   const Str255& archive = run.Archive;
   MasterIndex& index = run.Index;
-  fileName = UpperStr(fileName);
+  const Str255 fileName = UpperStr(found.Name);
   WriteText("adding ");
   WriteText(fileName);
   WriteText(" to ");
@@ -145,7 +146,7 @@ void AddFile(AddRun& run, Str255 fileName) {
   row.Offset.Set(nextFree);
   SeekFile(library, static_cast<std::uint32_t>(Add32(run.IndexPos, nextFree)));
 
-  const FileHandle source = OpenFile(fileName);
+  const FileHandle source = OpenFoundFile(found.HostPath);
   const std::int64_t size = FileSize(source);
   if (size > LARGEST_POSITION || size > LARGEST_POSITION - nextFree) {
     CloseFile(source);
@@ -171,15 +172,15 @@ void AddFiles(Str255 archive, std::int32_t indexPos, Str255 mask) {
   AddRun run;
   run.Archive = archive;
   run.IndexPos = indexPos;
-  const Str255 libraryName = UpperStr(archive);
   WildcardSearch search;
   for (int status = search.FindFirst(mask, SEARCH_ATTR_MASK); status == 0;
        status = search.FindNext()) {
     const SearchEntry& entry = search.Entry();
     if (entry.Attr == DIRECTORY_ATTR) continue;
-    if (entry.Name == libraryName) continue;
+    // The library is never added to itself, whatever names or links lead to it.
+    if (IsSameFile(entry.HostPath, archive)) continue;
     ++added;
-    AddFile(run, entry.Name);
+    AddFile(run, entry);
   }
   WriteLine();
   WriteNumber(added);

@@ -191,13 +191,10 @@ int TrackOpenedFile(HostHandle host, FileHandle& file) {
   return TOO_MANY_OPEN_FILES;
 }
 
-int OpenHostFile(const Str255& name, OpenMode mode, FileHandle& file) {
-  CheckInterrupt();
-  const HostPathResult path = HostPath(name.View());
-  if (path.Error) return path.Error;
+int OpenAtHostPath(const std::string& path, OpenMode mode, FileHandle& file) {
   HostHandle host = NO_HOST_HANDLE;
   for (;;) {
-    const int error = Host.Open(path.Path.c_str(), mode, &host);
+    const int error = Host.Open(path.c_str(), mode, &host);
     if (error == 0) break;
     if (error != HOST_INTERRUPTED) return error;
     CheckInterrupt();
@@ -205,6 +202,13 @@ int OpenHostFile(const Str255& name, OpenMode mode, FileHandle& file) {
   const int error = TrackOpenedFile(host, file);
   if (error) Host.Close(host);
   return error;
+}
+
+int OpenHostFile(const Str255& name, OpenMode mode, FileHandle& file) {
+  CheckInterrupt();
+  const HostPathResult path = HostPath(name.View());
+  if (path.Error) return path.Error;
+  return OpenAtHostPath(path.Path, mode, file);
 }
 
 FileHandle OpenOrStop(const Str255& name, OpenMode mode, FileHandle standard, CallSite site) {
@@ -417,6 +421,14 @@ FileHandle OpenFile(const Str255& name, CallSite site) {
   return OpenOrStop(name, OpenMode::Existing, STANDARD_INPUT, site);
 }
 
+FileHandle OpenFoundFile(const std::string& hostPath, CallSite site) {
+  CheckInterrupt();
+  FileHandle file = NO_FILE;
+  if (const int error = OpenAtHostPath(hostPath, OpenMode::ExistingFile, file))
+    FailureStop(error, site);
+  return file;
+}
+
 OpenAttempt TryOpenFile(const Str255& name, CallSite) {
   return TryOpenAs(name, OpenMode::Existing, STANDARD_INPUT);
 }
@@ -533,6 +545,19 @@ std::uint32_t CopyFast(FileHandle from, FileHandle to, std::uint32_t count, Call
     CheckInterrupt();
   }
   return moved;
+}
+
+bool IsSameFile(const std::string& hostPath, const Str255& name, CallSite site) {
+  CheckInterrupt();
+  if (name.Length() == 0) return false;
+  NameInfo found;
+  if (const int error = Host.Stat(hostPath.c_str(), true, &found)) FailureStop(error, site);
+  if (found.Kind == NameKind::Missing) return false;
+  const HostPathResult path = HostPath(name.View());
+  if (path.Error) FailureStop(path.Error, site);
+  NameInfo named;
+  if (const int error = Host.Stat(path.Path.c_str(), true, &named)) FailureStop(error, site);
+  return named.Kind != NameKind::Missing && named.Identity == found.Identity;
 }
 
 void RefuseSameFile(const Str255& name, FileHandle file, CallSite site) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/call_site.h"
 #include "platform/host.h"
@@ -20,6 +21,12 @@ void InitFiles();
 
 // Opens an existing file for reading and writing; never creates one.
 FileHandle OpenFile(const Str255& name, CallSite site = {});
+
+// Opens the regular file at `hostPath`, a host path exactly as a search found it (no
+// lookup of its letter case), for reading and writing. A file that is gone meanwhile is
+// failure stop 2 (3 when its directory went too); one that is no regular file any more (a FIFO, a
+// socket, a device, a directory) is failure stop 5, and nothing waits on it.
+FileHandle OpenFoundFile(const std::string& hostPath, CallSite site = {});
 
 // The same open for a caller that handles its failure: the handle, or NO_FILE and the
 // DOS error.
@@ -86,6 +93,10 @@ void WriteWholeBlock(FileHandle file, const void* buffer, std::uint32_t count, C
 // the run between two of the host's moves, each of which moves whole 1024-byte blocks
 // of an output written from its start.
 std::uint32_t CopyFast(FileHandle from, FileHandle to, std::uint32_t count, CallSite site = {});
+
+// True when the file at `hostPath` (as a search found it) is the very file that `name`
+// leads to, whatever names or links lead to either; false when either is not there.
+bool IsSameFile(const std::string& hostPath, const Str255& name, CallSite site = {});
 
 // Failure stop 5 (access denied) when `name` leads to the very file that is open as
 // `file`, whatever name or link leads there: creating it would cut that file.

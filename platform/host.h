@@ -28,9 +28,12 @@ struct HostIo {
 };
 
 enum class OpenMode {
-  Existing,     // read and write; never creates
-  CreateOrCut,  // makes the file, or cuts an existing one to length 0
-  CreateOrKeep  // makes the file, or opens an existing one as it is
+  Existing,      // read and write; never creates
+  ExistingFile,  // the same, for a regular file only (links followed): anything else (a
+                 // FIFO, a socket, a device, a directory) is refused with 5 without
+                 // waiting on it
+  CreateOrCut,   // makes the file, or cuts an existing one to length 0
+  CreateOrKeep   // makes the file, or opens an existing one as it is
 };
 enum class SeekFrom { Start, Current, End };
 enum class NameKind { Missing, Regular, Directory, Other };

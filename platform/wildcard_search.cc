@@ -43,6 +43,10 @@ bool PartMatches(const std::string& pattern, const std::string& name) {
   return true;
 }
 
+std::string InDirectory(const std::string& dir, const std::string& name) {
+  return dir.ends_with('/') ? dir + name : dir + "/" + name;
+}
+
 // The DOS attribute byte of a host entry, or 0 for what DOS would not show (FIFOs,
 // sockets, devices, dangling links).
 std::uint8_t AttributeOf(const std::string& path, CallSite site) {
@@ -60,12 +64,16 @@ struct Candidate {
   std::string Upper;
   std::string Host;
   std::uint8_t Attr;
+  bool IsFile() const { return Attr == ARCHIVE_ATTR; }
 };
 
-// Where several host names differ only in case, the one that opening the upper-cased
-// name finds: the upper-case spelling itself, else the first in byte order.
+// Several host names that differ only in case are one DOS name, reported once. A file
+// among them is what the name stands for, whatever kind the others are: the upper-case
+// spelling when that is a file, else the first file in byte order. Without a file the
+// name is a directory's: again the upper-case spelling first, else byte order.
 bool ReportedBefore(const Candidate& a, const Candidate& b) {
   if (a.Upper != b.Upper) return a.Upper < b.Upper;
+  if (a.IsFile() != b.IsFile()) return a.IsFile();
   if ((a.Host == a.Upper) != (b.Host == b.Upper)) return a.Host == a.Upper;
   return a.Host < b.Host;
 }
@@ -108,7 +116,7 @@ int WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMask, CallSit
 
   std::vector<Candidate> candidates;
   for (std::string& host : names) {
-    const std::uint8_t attr = AttributeOf(dir + "/" + host, site);
+    const std::uint8_t attr = AttributeOf(InDirectory(dir, host), site);
     if (attr == 0 || ((attr & DIRECTORY_ATTR) && !(attrMask & DIRECTORY_ATTR))) continue;
     candidates.push_back({AsciiUpper(host), std::move(host), attr});
   }
@@ -117,7 +125,7 @@ int WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMask, CallSit
   for (const Candidate& c : candidates) {
     if (!found_.empty() && found_.back().Name.View() == std::string_view(c.Upper).substr(0, 255))
       continue;
-    found_.push_back({c.Attr, Str255::From(c.Upper)});
+    found_.push_back({c.Attr, Str255::From(c.Upper), InDirectory(dir, c.Host)});
   }
   return found_.empty() ? NO_MORE_FILES : 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +16,9 @@ inline constexpr std::uint8_t ARCHIVE_ATTR = 0x20;
 
 struct SearchEntry {
   std::uint8_t Attr = 0;
-  Str255 Name;  // the whole host name, upper-cased, without the directory
+  Str255 Name;           // the whole host name, upper-cased, without the directory
+  std::string HostPath;  // where the search found it: the directory searched and the
+                         // host's own spelling, to be opened as it stands
 };
 
 // True when a host name, seen as an upper-case 8.3 name, matches a DOS pattern.

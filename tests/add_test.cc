@@ -380,41 +380,140 @@ TEST(Adding, LibraryItselfSkippedByNameWhateverItsCase) {
   }
 }
 
-// Named with a directory part, the library is not recognised and adds itself: the copy
-// ends after the bytes it held when measured.
-TEST(Adding, LibraryWithDirectoryPartAddsItselfOnce) {
+// The library is never its own source, whatever name or link it is typed or found by:
+// it is known by the file it is, not by its name. Another file that only bears its name
+// is added.
+TEST(Adding, LibraryItselfSkippedWhateverLeadsToIt) {
+  struct Case {
+    std::string Title;
+    std::string Typed;  // {dir} stands for the run's directory
+    std::string Mask;
+    bool NeedsLinks;
+  };
   const std::string old = PatternBytes(200, 6);
   const std::string before = BuildLibrary({{"OLD.BIN", old}});
-  for (const std::string typed : {"./lib.dat", "./LIB.DAT"}) {
-    SCOPED_TRACE(typed);
+  for (const Case& c : std::vector<Case>{
+           {"typed with a directory part", "./lib.dat", "*.*", false},
+           {"found through a directory mask", "LIB.DAT", "./*.*", false},
+           {"typed and found by absolute paths", "{dir}/LIB.DAT", "{dir}/*.*", false},
+           {"typed as a symbolic link to it", "LINK.DAT", "*.*", true},
+           {"typed as a hard link to it", "HARD.DAT", "*.*", true},
+       }) {
+    SCOPED_TRACE(c.Title);
+    if (c.NeedsLinks && ON_WINDOWS) continue;  // links are Linux files here
     TempDir dir;
     WriteBytes(dir / "LIB.DAT", before);
     WriteBytes(dir / "Z.TXT", "z");
-    const ToolRun run = RunTool(dir.Path(), {"a", typed, "0", "*.*"});
+    if (c.NeedsLinks) {
+      fs::create_symlink("LIB.DAT", dir / "LINK.DAT");
+      fs::create_hard_link(dir / "LIB.DAT", dir / "HARD.DAT");
+    }
+    const auto expand = [&](std::string text) {
+      if (text.starts_with("{dir}")) text.replace(0, 5, dir.Path().string());
+      return text;
+    };
+    const ToolRun run = RunTool(dir.Path(), {"a", expand(c.Typed), "0", expand(c.Mask)});
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, Added("LIB.DAT", typed) + Added("Z.TXT", typed) + Total(2));
-    ExpectSameBytes(ReadBytes(dir / "LIB.DAT"),
-                    BuildLibrary({{"OLD.BIN", old}, {"LIB.DAT", before}, {"Z.TXT", "z"}}));
+    EXPECT_EQ(run.Out, Added("Z.TXT", expand(c.Typed)) + Total(1));
+    ExpectSameBytes(ReadBytes(dir / "LIB.DAT"), BuildLibrary({{"OLD.BIN", old}, {"Z.TXT", "z"}}));
+  }
+
+  TempDir dir;
+  WriteBytes(dir / "LIB", before);
+  fs::create_directory(dir / "SUB");
+  WriteBytes(dir / "SUB" / "LIB", "another file called LIB");
+  const ToolRun run = RunTool(dir.Path(), {"a", "LIB", "0", "SUB/*"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, Added("LIB", "LIB") + Total(1));
+  ExpectSameBytes(ReadBytes(dir / "LIB"),
+                  BuildLibrary({{"OLD.BIN", old}, {"LIB", "another file called LIB"}}));
+}
+
+// A mask with a directory part adds the files found there, in the search's order, under
+// their bare names; files of the same names here are not touched, and none need be here.
+TEST(Adding, MaskDirectoryPartAddsTheFilesFoundThere) {
+  const std::string old = PatternBytes(100, 8);
+  for (const std::string mask : {"sub/*.txt", "SUB\\*.TXT", "./Sub/*.*"}) {
+    for (const bool twinsHere : {true, false}) {
+      SCOPED_TRACE(mask + (twinsHere ? ", A.TXT here too" : ", nothing here"));
+      TempDir dir;
+      fs::create_directory(dir / "Sub");
+      WriteBytes(dir / "Sub" / "b.txt", "b in sub");
+      WriteBytes(dir / "Sub" / "a.txt", "a in sub");
+      if (twinsHere) WriteBytes(dir / "A.TXT", "a here");
+      WriteBytes(dir / "lib", BuildLibrary({{"OLD.BIN", old}}));
+      const ToolRun run = RunTool(dir.Path(), {"a", "lib", "0", mask});
+      EXPECT_EQ(run.Status, 0);
+      EXPECT_EQ(run.Out, Added("A.TXT", "lib") + Added("B.TXT", "lib") + Total(2));
+      ExpectSameBytes(
+          ReadBytes(dir / "lib"),
+          BuildLibrary({{"OLD.BIN", old}, {"A.TXT", "a in sub"}, {"B.TXT", "b in sub"}}));
+      if (twinsHere) {
+        EXPECT_EQ(ReadBytes(dir / "A.TXT"), "a here");
+      }
+    }
   }
 }
 
-// The search looks in the mask's directory; each name found is opened in the current
-// one. A.TXT is there (and added from there), B.TXT is not: the failure line continues
-// its progress line, and what was added before stays recorded.
-TEST(Adding, MaskDirectoryPartOpensTheBareNameHere) {
-  const std::string old = PatternBytes(100, 8);
-  for (const std::string mask : {"sub/*.txt", "SUB\\*.TXT", "./Sub/*.*"}) {
-    SCOPED_TRACE(mask);
+// A name whose spellings are a file and something else is the file's: its bytes are
+// added once, under the upper-cased name, whatever the other spelling is and however it
+// sorts. With several files among the spellings the upper-case one wins, else the first
+// in byte order.
+TEST(Adding, CaseTwinOfAnotherKindStandsBehindTheFile) {
+  SKIP_ON_WINDOWS("only a case-sensitive file system holds a.txt and A.TXT side by side");
+  struct Twin {
+    std::string Title;
+    std::function<bool(const fs::path& dir)> Make;
+    std::vector<std::string> Files;  // regular spellings, each holding "from <name>"
+    std::string Added;               // the spelling whose bytes are added
+  };
+  const auto dangling = [](const fs::path& d) {
+    fs::create_symlink("nowhere", d / "A.TXT");
+    return true;
+  };
+  const auto directory = [](const fs::path& d) { return fs::create_directory(d / "A.TXT"); };
+  const auto directoryLink = [](const fs::path& d) {
+    fs::create_directory(d / "D");
+    fs::create_symlink("D", d / "A.TXT");
+    return true;
+  };
+  const auto lowerDirectory = [](const fs::path& d) { return fs::create_directory(d / "a.txt"); };
+  for (const Twin& t : std::vector<Twin>{
+           {"a dangling link", dangling, {"a.txt"}, "a.txt"},
+           {"a socket",
+            [](const fs::path& d) { return MakeSocketFile(d / "A.TXT"); },
+            {"a.txt"},
+            "a.txt"},
+           {"a FIFO",
+            [](const fs::path& d) { return MakeNamedPipe(d / "A.TXT"); },
+            {"a.txt"},
+            "a.txt"},
+           {"a directory", directory, {"a.txt"}, "a.txt"},
+           {"a link to a directory", directoryLink, {"a.txt"}, "a.txt"},
+           {"a directory sorting after the file", lowerDirectory, {"A.TXT"}, "A.TXT"},
+           {"a dangling link beside two files", dangling, {"a.txt", "A.txt"}, "A.txt"},
+       }) {
+    SCOPED_TRACE(t.Title);
     TempDir dir;
-    fs::create_directory(dir / "Sub");
-    WriteBytes(dir / "Sub" / "a.txt", "a in sub");
-    WriteBytes(dir / "Sub" / "b.txt", "b in sub");
-    WriteBytes(dir / "A.TXT", "a here");
-    WriteBytes(dir / "lib", BuildLibrary({{"OLD.BIN", old}}));
-    const ToolRun run = RunTool(dir.Path(), {"a", "lib", "0", mask});
-    ExpectStopAfter(run, Added("A.TXT", "lib") + "adding B.TXT to lib", 2);
-    ExpectSameBytes(ReadBytes(dir / "lib"), BuildLibrary({{"OLD.BIN", old}, {"A.TXT", "a here"}}));
+    for (const std::string& name : t.Files) WriteBytes(dir / name, "from " + name);
+    ASSERT_TRUE(t.Make(dir.Path()));
+    const ToolRun run = RunTool(dir.Path(), {"a", "lib", "0", "*.TXT"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, Added("A.TXT", "lib", true) + Total(1));
+    ExpectSameBytes(ReadBytes(dir / "lib"), BuildLibrary({{"A.TXT", "from " + t.Added}}));
   }
+}
+
+// Without a file among its spellings a name is not added, and nothing waits on a FIFO.
+TEST(Adding, NameOfNoFileIsNotAdded) {
+  SKIP_ON_WINDOWS("named pipes in a directory are Linux files");
+  TempDir dir;
+  ASSERT_TRUE(MakeNamedPipe(dir / "A.TXT"));
+  ASSERT_TRUE(MakeSocketFile(dir / "b.txt"));
+  const ToolRun run = RunTool(dir.Path(), {"a", "lib", "0", "*.TXT"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, Total(0));
+  EXPECT_FALSE(fs::exists(dir / "lib"));
 }
 
 // Sources are opened for reading and writing, so a read-only one stops the run (5); as

@@ -163,31 +163,4 @@ TEST(BufferedTool, ShortEntryKeepsEveryBlockCopiedBeforeTheStop) {
   }
 }
 
-// The library found by its own mask while unrecorded bytes lie behind NextFree: the
-// source reads bytes that the library handle wrote a few blocks before, so the copy
-// repeats the first NextFree bytes, as it does when every block goes straight to disk.
-TEST(BufferedTool, LibraryAddedToItselfReadsWhatItJustWrote) {
-  TempDir dir;
-  const std::string old = PatternBytes(4096 - layout::INDEX_SIZE, 11);
-  const std::string original = BuildLibrary({{"OLD.BIN", old}}) + PatternBytes(300000, 12);
-  const std::size_t nextFree = layout::INDEX_SIZE + old.size();
-  WriteBytes(dir / "LIB.DAT", original);
-
-  const ToolRun run = RunTool(dir.Path(), {"a", "./lib.dat", "0", "./*.DAT"});
-  EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out, "adding LIB.DAT to ./lib.dat -OK\r\n\r\n1 file(s) added.\r\n");
-
-  std::string copied;
-  while (copied.size() < original.size()) copied += original.substr(0, nextFree);
-  copied.resize(original.size());
-  const auto size = static_cast<std::int32_t>(original.size());
-  const auto offset = static_cast<std::int32_t>(nextFree);
-  const std::string expected =
-      IndexBytes({{"OLD", "BIN", static_cast<std::int32_t>(layout::INDEX_SIZE),
-                   static_cast<std::int32_t>(old.size())},
-                  {"LIB", "DAT", offset, size}},
-                 offset + size) +
-      old + copied;
-  EXPECT_TRUE(ReadBytes(dir / "LIB.DAT") == expected);
-}
 }  // namespace

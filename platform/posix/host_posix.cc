@@ -65,6 +65,8 @@ int OpenFlags(OpenMode mode) {
   switch (mode) {
     case OpenMode::Existing:
       return base;
+    case OpenMode::ExistingFile:
+      return base | O_NONBLOCK;  // a FIFO's open must not wait for a writer
     case OpenMode::CreateOrCut:
       return base | O_CREAT | O_TRUNC;
     case OpenMode::CreateOrKeep:
@@ -73,10 +75,38 @@ int OpenFlags(OpenMode mode) {
   return base;
 }
 
+// What an open for a regular file only makes of what it opened: 0 with the descriptor
+// blocking again, or 5 with it closed when it is no regular file.
+int KeepRegularFile(int fd) {
+  struct stat st;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || flags < 0) {
+    const int error = ErrorOf(errno, HostOp::Other);
+    ::close(fd);
+    return error;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return ACCESS_DENIED;
+  }
+  if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = ErrorOf(errno, HostOp::Other);
+    ::close(fd);
+    return error;
+  }
+  return 0;
+}
+
 int PosixOpen(const char* path, OpenMode mode, HostHandle* file) {
   const int fd = ::open(path, OpenFlags(mode), NEW_FILE_MODE);
   const int safe = fd < 0 ? fd : AboveStandardHandles(fd);
-  if (safe < 0) return OpenError(errno, path);
+  if (safe < 0) {
+    // A socket, or a device without its driver, is no file to open.
+    if (mode == OpenMode::ExistingFile && (errno == ENXIO || errno == ENODEV)) return ACCESS_DENIED;
+    return OpenError(errno, path);
+  }
+  if (mode == OpenMode::ExistingFile)
+    if (const int error = KeepRegularFile(safe)) return error;
   *file = safe;
   return 0;
 }

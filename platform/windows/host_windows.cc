@@ -34,6 +34,7 @@ DWORD Disposition(OpenMode mode) {
     case OpenMode::CreateOrKeep:
       return OPEN_ALWAYS;
     case OpenMode::Existing:
+    case OpenMode::ExistingFile:  // what is no file on a disk is refused for every mode
     default:
       return OPEN_EXISTING;
   }

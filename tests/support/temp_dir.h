@@ -24,10 +24,11 @@ class TempDir {
 };
 
 // The host's view of a file's blocks: the bytes the file takes on its disk (UINT64_MAX
-// when that cannot be told), and a named pipe made in a directory (false where the host
-// has none).
+// when that cannot be told), and a named pipe or a socket made in a directory (false
+// where the host has none).
 std::uint64_t AllocatedBytes(const std::filesystem::path& file);
 bool MakeNamedPipe(const std::filesystem::path& path);
+bool MakeSocketFile(const std::filesystem::path& path);
 
 // Lets a scratch directory be removed whatever a test took away of its permissions.
 void MakeRemovable(const std::filesystem::path& dir);

@@ -1,8 +1,13 @@
-// Scratch directories on POSIX: mkdtemp below TMPDIR, permission bits, blocks and FIFOs.
+// Scratch directories on POSIX: mkdtemp below TMPDIR, permission bits, blocks, FIFOs and
+// sockets.
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -31,3 +36,16 @@ std::uint64_t AllocatedBytes(const std::filesystem::path& file) {
 }
 
 bool MakeNamedPipe(const std::filesystem::path& path) { return mkfifo(path.c_str(), 0666) == 0; }
+
+// A socket bound to the name stays in the directory after its descriptor is closed.
+bool MakeSocketFile(const std::filesystem::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.native().size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.native().size());
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return bound;
+}

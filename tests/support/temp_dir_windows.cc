@@ -50,3 +50,4 @@ std::uint64_t AllocatedBytes(const std::filesystem::path& file) {
 
 // A Windows named pipe lives in its own namespace, never in a directory.
 bool MakeNamedPipe(const std::filesystem::path&) { return false; }
+bool MakeSocketFile(const std::filesystem::path&) { return false; }

@@ -67,7 +67,7 @@ function checkLibrary(comparison, tool, work, plan, Parser) {
   const library = plan.make(tool, dir);
   const bytes = fs.readFileSync(path.join(dir, library));
   const position = String(plan.indexPos);
-  const index = comparison.attempt('parsing the master index',
+  const index = comparison.attempt(`parsing the master index (${INDEX_SIZE} bytes at IndexPos)`,
     () => parseLibrary(Parser, bytes, plan.indexPos).masterIndex);
   if (index === undefined) return 0;
   compareParse(comparison, index, plan);

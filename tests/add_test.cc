@@ -500,6 +500,10 @@ TEST(Adding, CaseTwinOfAnotherKindStandsBehindTheFile) {
     const ToolRun run = RunTool(dir.Path(), {"a", "lib", "0", "*.TXT"});
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out, Added("A.TXT", "lib", true) + Total(1));
+    if (!fs::exists(dir / "lib")) {
+      ADD_FAILURE() << "no library made";
+      continue;
+    }
     ExpectSameBytes(ReadBytes(dir / "lib"), BuildLibrary({{"A.TXT", "from " + t.Added}}));
   }
 }

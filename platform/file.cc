@@ -547,16 +547,24 @@ std::uint32_t CopyFast(FileHandle from, FileHandle to, std::uint32_t count, Call
   return moved;
 }
 
+namespace {
+// What the file that `name` leads to is (links followed); Missing when nothing is there.
+NameInfo WhatNameLeadsTo(const Str255& name, CallSite site) {
+  const HostPathResult path = HostPath(name.View());
+  if (path.Error) FailureStop(path.Error, site);
+  NameInfo named;
+  if (const int error = Host.Stat(path.Path.c_str(), true, &named)) FailureStop(error, site);
+  return named;
+}
+}  // namespace
+
 bool IsSameFile(const std::string& hostPath, const Str255& name, CallSite site) {
   CheckInterrupt();
   if (name.Length() == 0) return false;
   NameInfo found;
   if (const int error = Host.Stat(hostPath.c_str(), true, &found)) FailureStop(error, site);
   if (found.Kind == NameKind::Missing) return false;
-  const HostPathResult path = HostPath(name.View());
-  if (path.Error) FailureStop(path.Error, site);
-  NameInfo named;
-  if (const int error = Host.Stat(path.Path.c_str(), true, &named)) FailureStop(error, site);
+  const NameInfo named = WhatNameLeadsTo(name, site);
   return named.Kind != NameKind::Missing && named.Identity == found.Identity;
 }
 
@@ -567,9 +575,6 @@ void RefuseSameFile(const Str255& name, FileHandle file, CallSite site) {
   // cut that very file.
   FileIdentity open;
   if (const int error = Host.Identify(HostOf(file), &open)) FailureStop(error, site);
-  const HostPathResult path = HostPath(name.View());
-  if (path.Error) FailureStop(path.Error, site);
-  NameInfo named;
-  if (const int error = Host.Stat(path.Path.c_str(), true, &named)) FailureStop(error, site);
+  const NameInfo named = WhatNameLeadsTo(name, site);
   if (named.Kind != NameKind::Missing && named.Identity == open) FailureStop(ACCESS_DENIED, site);
 }

@@ -14,12 +14,6 @@ struct Lookup {
   int Error = 0;
 };
 
-std::string Join(const std::string& dir, std::string_view name) {
-  if (dir.empty()) return std::string(name);
-  if (dir.back() == '/') return dir + std::string(name);
-  return dir + "/" + std::string(name);
-}
-
 // Whether the name exists as spelled; a dangling link exists too.
 Lookup Exists(const std::string& path) {
   NameInfo info;
@@ -48,15 +42,21 @@ Lookup FindIgnoringCase(const std::string& dir, std::string_view name) {
 
 // The component as it is found in `path`; empty with `found` cleared when it is not there.
 Lookup Resolve(const std::string& path, std::string_view component) {
-  const std::string exact = Join(path, component);
+  const std::string exact = InDirectory(path, component);
   if (component == "." || component == "..") return {exact, 0};
   const Lookup spelled = Exists(exact);
   if (spelled.Error || spelled.Found) return spelled;
   const Lookup other = FindIgnoringCase(path, component);
   if (other.Error) return other;
-  return {other.Found ? std::optional(Join(path, *other.Found)) : std::nullopt, 0};
+  return {other.Found ? std::optional(InDirectory(path, *other.Found)) : std::nullopt, 0};
 }
 }  // namespace
+
+std::string InDirectory(const std::string& dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
+  if (dir.back() == '/') return dir + std::string(name);
+  return dir + "/" + std::string(name);
+}
 
 HostPathResult HostPath(std::string_view dosName) {
   std::string name(dosName.substr(0, DOS_NAME_MAX));
@@ -74,9 +74,9 @@ HostPathResult HostPath(std::string_view dosName) {
         const Lookup lookup = Resolve(path, component);
         if (lookup.Error) return {std::string(), lookup.Error};
         found = lookup.Found.has_value();
-        path = found ? *lookup.Found : Join(path, component);
+        path = found ? *lookup.Found : InDirectory(path, component);
       } else {
-        path = Join(path, component);
+        path = InDirectory(path, component);
       }
     }
     start = end + 1;

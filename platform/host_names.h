@@ -13,6 +13,9 @@ struct HostPathResult {
   int Error = 0;  // a DOS error number: the name could not be looked up
 };
 
+// `name` inside the host directory `dir` ("" for the current one), one separator between.
+std::string InDirectory(const std::string& dir, std::string_view name);
+
 // The host path for a DOS name (cut to 79 bytes). A component that does not exist with
 // this spelling is replaced by the entry of its directory that matches it without regard
 // to case (the first in byte order when several do); one that matches nothing stays as

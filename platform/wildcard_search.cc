@@ -43,10 +43,6 @@ bool PartMatches(const std::string& pattern, const std::string& name) {
   return true;
 }
 
-std::string InDirectory(const std::string& dir, const std::string& name) {
-  return dir.ends_with('/') ? dir + name : dir + "/" + name;
-}
-
 // The DOS attribute byte of a host entry, or 0 for what DOS would not show (FIFOs,
 // sockets, devices, dangling links).
 std::uint8_t AttributeOf(const std::string& path, CallSite site) {

@@ -76,25 +76,19 @@ int OpenFlags(OpenMode mode) {
 }
 
 // What an open for a regular file only makes of what it opened: 0 with the descriptor
-// blocking again, or 5 with it closed when it is no regular file.
+// blocking again, or else the error with it closed (5 when it is no regular file).
 int KeepRegularFile(int fd) {
   struct stat st;
   const int flags = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &st) != 0 || flags < 0) {
-    const int error = ErrorOf(errno, HostOp::Other);
-    ::close(fd);
-    return error;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return ACCESS_DENIED;
-  }
-  if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    const int error = ErrorOf(errno, HostOp::Other);
-    ::close(fd);
-    return error;
-  }
-  return 0;
+  int error = 0;
+  if (flags < 0 || ::fstat(fd, &st) != 0)
+    error = ErrorOf(errno, HostOp::Other);
+  else if (!S_ISREG(st.st_mode))
+    error = ACCESS_DENIED;
+  else if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    error = ErrorOf(errno, HostOp::Other);
+  if (error) ::close(fd);
+  return error;
 }
 
 int PosixOpen(const char* path, OpenMode mode, HostHandle* file) {

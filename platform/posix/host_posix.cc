@@ -80,12 +80,11 @@ int OpenFlags(OpenMode mode) {
 int KeepRegularFile(int fd) {
   struct stat st;
   const int flags = ::fcntl(fd, F_GETFL);
+  const bool known = flags >= 0 && ::fstat(fd, &st) == 0;
   int error = 0;
-  if (flags < 0 || ::fstat(fd, &st) != 0)
-    error = ErrorOf(errno, HostOp::Other);
-  else if (!S_ISREG(st.st_mode))
+  if (known && !S_ISREG(st.st_mode))
     error = ACCESS_DENIED;
-  else if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+  else if (!known || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
     error = ErrorOf(errno, HostOp::Other);
   if (error) ::close(fd);
   return error;

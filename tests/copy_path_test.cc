@@ -117,20 +117,27 @@ TEST(CopyPaths, EntriesOfEverySizeAreTheSame) {
 }
 
 // The file-size limit cuts the copy off at many places: both paths store the same bytes
-// and end with 101, adding records nothing.
+// and end with 101, adding records nothing. Every run stays in its own directory: the
+// limit holds for the fault log too, and a name looked up in a shared directory (the
+// temporary one, where other tests come and go) logs one line per entry found there.
 TEST(CopyPaths, FileSizeLimitStopsBothAlike) {
   const std::string big = PatternBytes(3 * 1024 * 1024 + 11, 5);
   for (const long limit : {1000L, 2437L + 1500, 600000L, 1048576L + 3, 2500000L}) {
     SCOPED_TRACE("limit " + std::to_string(limit));
     RunOptions options;
     options.FileSizeLimit = limit;
-    ExpectSameOnBothPaths(
+    const auto runs = ExpectSameOnBothPaths(
         [&](const fs::path& dir) {
           WriteBytes(dir / "BIG.BIN", big);
-          WriteBytes(dir / "lib", BuildLibrary({{"BIG.BIN", big}}));
-          fs::create_directory(dir / "out");
+          WriteBytes(dir / "lib", BuildLibrary({{"OUT.BIN", big}}));
         },
-        {{"a", "new.lib", "0", "BIG.BIN"}, {"x", "../lib", "0", "BIG.BIN"}}, options);
+        {{"a", "new.lib", "0", "BIG.BIN"}, {"x", "lib", "0", "OUT.BIN"}}, options,
+        [&](const fs::path& dir) {
+          EXPECT_EQ(fs::file_size(dir / "OUT.BIN"), static_cast<std::uintmax_t>(limit));
+        });
+    ASSERT_EQ(runs.size(), 2u);
+    for (const PathRun& run : runs) EXPECT_EQ(run.Run.Status, 101) << run.Run.Out;
+    EXPECT_GT(runs[1].Copies, 0) << "extracting did not take the fast path";
   }
 }
 

@@ -29,6 +29,7 @@ function(zdr_add_wine_tests target)
     ${filter}
     DISCOVERY_MODE ${ZDR_WINE_DISCOVERY}
     DISCOVERY_TIMEOUT 120
+    NO_PRETTY_VALUES
     PROPERTIES FIXTURES_REQUIRED WineServer TIMEOUT ${ZDR_WINE_TEST_TIMEOUT})
 endfunction()
 

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/case_name.h"
 #include "support/library_file.h"
 #include "support/lock_holder_process.h"
 #include "support/temp_dir.h"
@@ -230,6 +231,7 @@ TEST(ConcurrentAdds, NewLibraryIsMadeOnceWhenRunsCollide) {
 
 struct WaitCase {
   std::string Title;
+  std::string Name;
   std::vector<std::string> Args;
   bool HolderShared;
   friend std::ostream& operator<<(std::ostream& os, const WaitCase& c) { return os << c.Title; }
@@ -268,11 +270,15 @@ TEST_P(LockWait, WaitsUntilTheLockIsReleased) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, LockWait,
-    ::testing::Values(WaitCase{"adding waits for a reader", {"a", "lib", "0", "NEW.TXT"}, true},
-                      WaitCase{"adding waits for a writer", {"a", "lib", "0", "NEW.TXT"}, false},
-                      WaitCase{"listing waits for a writer", {"d", "lib", "0"}, false},
-                      WaitCase{
-                          "extracting waits for a writer", {"x", "lib", "0", "OLD.TXT"}, false}));
+    ::testing::Values(
+        WaitCase{"adding waits for a reader", "AddForReader", {"a", "lib", "0", "NEW.TXT"}, true},
+        WaitCase{"adding waits for a writer", "AddForWriter", {"a", "lib", "0", "NEW.TXT"}, false},
+        WaitCase{"listing waits for a writer", "ListForWriter", {"d", "lib", "0"}, false},
+        WaitCase{"extracting waits for a writer",
+                 "ExtractForWriter",
+                 {"x", "lib", "0", "OLD.TXT"},
+                 false}),
+    NamedCases());
 
 // Readers share the lock: a listing does not wait for another reader.
 TEST(LockWait, ListingDoesNotWaitForAnotherReader) {

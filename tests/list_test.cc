@@ -92,7 +92,10 @@ INSTANTIATE_TEST_SUITE_P(Counts, Paging,
                          ::testing::Values(PagingCase{0, {}}, PagingCase{1, {}}, PagingCase{17, {}},
                                            PagingCase{18, {18}}, PagingCase{19, {18}},
                                            PagingCase{42, {18, 42}}, PagingCase{43, {18, 42}},
-                                           PagingCase{100, {18, 42, 66, 90}}));
+                                           PagingCase{100, {18, 42, 66, 90}}),
+                         [](const ::testing::TestParamInfo<PagingCase>& info) {
+                           return "Entries" + std::to_string(info.param.Entries);
+                         });
 
 TEST(Listing, IndexPosIsShownAndEntriesKeepTheirOffsets) {
   TempDir dir;

@@ -4,6 +4,7 @@
 // nothing, the tool never writes there.
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/failure_line.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"
@@ -18,6 +19,7 @@ const std::string NEW_C = PatternBytes(2100, 43);
 
 struct CommandCase {
   std::string Title;
+  std::string Name;
   std::vector<std::string> Args;
   // The library after the run: as it was, or with C.TXT added.
   bool Adds;
@@ -25,9 +27,9 @@ struct CommandCase {
 };
 
 const CommandCase COMMANDS[] = {
-    {"list", {"d", "lib", "0"}, false},
-    {"extract", {"x", "lib", "0", "b.txt"}, false},
-    {"add", {"a", "lib", "0", "C.TXT"}, true},
+    {"list", "List", {"d", "lib", "0"}, false},
+    {"extract", "Extract", {"x", "lib", "0", "b.txt"}, false},
+    {"add", "Add", {"a", "lib", "0", "C.TXT"}, true},
 };
 
 void Prepare(const TempDir& dir) {
@@ -35,10 +37,20 @@ void Prepare(const TempDir& dir) {
   WriteBytes(dir / "C.TXT", NEW_C);
 }
 
-class ClosedStandardHandle : public ::testing::TestWithParam<std::tuple<CommandCase, int>> {};
+struct HandleCase {
+  int Number;
+  std::string Name;
+  friend std::ostream& operator<<(std::ostream& os, const HandleCase& c) { return os << c.Number; }
+};
+
+const HandleCase HANDLES[] = {{0, "Input"}, {1, "Output"}, {2, "Error"}};
+
+class ClosedStandardHandle : public ::testing::TestWithParam<std::tuple<CommandCase, HandleCase>> {
+};
 
 TEST_P(ClosedStandardHandle, NeverReachesTheLibrary) {
-  const auto& [command, closed] = GetParam();
+  const auto& [command, handle] = GetParam();
+  const int closed = handle.Number;
   TempDir openDir, closedDir;
   Prepare(openDir);
   Prepare(closedDir);
@@ -66,9 +78,10 @@ TEST_P(ClosedStandardHandle, NeverReachesTheLibrary) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachCommandAndHandle, ClosedStandardHandle,
+INSTANTIATE_TEST_SUITE_P(Commands, ClosedStandardHandle,
                          ::testing::Combine(::testing::ValuesIn(COMMANDS),
-                                            ::testing::Values(0, 1, 2)));
+                                            ::testing::ValuesIn(HANDLES)),
+                         NamedCases());
 
 // A new library made while standard output is closed holds its index and the file,
 // not progress text.

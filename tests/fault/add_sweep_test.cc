@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "fault/faulty_tool.h"
+#include "support/case_name.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"
 
@@ -32,6 +33,7 @@ constexpr char PREFIX_BYTE = 'P';  // what BuildLibrary puts in front of IndexPo
 
 struct AddCase {
   std::string Title;
+  std::string Name;
   bool Existing;
   std::int32_t IndexPos;
   friend std::ostream& operator<<(std::ostream& os, const AddCase& c) { return os << c.Title; }
@@ -136,7 +138,7 @@ class AddFaultSweep : public ::testing::TestWithParam<std::tuple<AddCase, Breaka
   States states_;
 };
 
-TEST_P(AddFaultSweep, LibraryHoldsTheStateBeforeOrAfterTheFileInProgress) {
+TEST_P(AddFaultSweep, LibraryIsBeforeOrAfterAFile) {
   const Scenario scenario = {"add three files to " + Case().Title,
                              [this](const fs::path& dir) { Prepare(dir); },
                              {"a", LIBRARY, Pos(), MASK},
@@ -147,17 +149,20 @@ TEST_P(AddFaultSweep, LibraryHoldsTheStateBeforeOrAfterTheFileInProgress) {
 }
 
 const std::vector<AddCase> CASES = {
-    {"an existing library of two entries, IndexPos 0", true, 0},
-    {"a new library, IndexPos 0", false, 0},
-    {"an existing library of two entries behind other data, IndexPos 5000", true, 5000},
-    {"a new library, IndexPos 5000", false, 5000},
+    {"an existing library of two entries, IndexPos 0", "Two0", true, 0},
+    {"a new library, IndexPos 0", "New0", false, 0},
+    {"an existing library of two entries behind other data, IndexPos 5000", "TwoBehind5000", true,
+     5000},
+    {"a new library, IndexPos 5000", "New5000", false, 5000},
 };
 
-INSTANTIATE_TEST_SUITE_P(FileErrorsAndShortWrites, AddFaultSweep,
+INSTANTIATE_TEST_SUITE_P(Files, AddFaultSweep,
                          ::testing::Combine(::testing::ValuesIn(CASES),
                                             ::testing::Values(Breakage::FileErrors,
-                                                              Breakage::ShortWrites)));
-INSTANTIATE_TEST_SUITE_P(ConsoleErrors, AddFaultSweep,
+                                                              Breakage::ShortWrites)),
+                         NamedCases());
+INSTANTIATE_TEST_SUITE_P(Console, AddFaultSweep,
                          ::testing::Combine(::testing::Values(CASES[0]),
-                                            ::testing::Values(Breakage::ConsoleErrors)));
+                                            ::testing::Values(Breakage::ConsoleErrors)),
+                         NamedCases());
 }  // namespace

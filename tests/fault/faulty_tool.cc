@@ -97,6 +97,18 @@ std::ostream& operator<<(std::ostream& os, Breakage how) {
   return os;
 }
 
+std::string CaseName(Breakage how) {
+  switch (how) {
+    case Breakage::FileErrors:
+      return "FileErrors";
+    case Breakage::ShortWrites:
+      return "ShortWrites";
+    case Breakage::ConsoleErrors:
+      return "ConsoleErrors";
+  }
+  return "";
+}
+
 ToolRun RunFaulty(const std::filesystem::path& dir, const std::vector<std::string>& args,
                   const std::string& setting, OperationLog* log, CopyPath path) {
   TempDir logDir;  // apart from `dir`, where a wildcard would find it

@@ -39,6 +39,8 @@ enum class Breakage {
 };
 
 std::ostream& operator<<(std::ostream& os, Breakage how);
+// The breakage as a test name's part: "FileErrors", "ShortWrites", "ConsoleErrors".
+std::string CaseName(Breakage how);
 
 // The DOS error number that breaking an operation this way must end the run with.
 int ExpectedStatus(Breakage how, const std::string& op);

@@ -61,6 +61,11 @@ struct ReadCase {
   friend std::ostream& operator<<(std::ostream& os, const ReadCase& c) { return os << c.Title; }
 };
 
+// Each instantiation holds one case: its tests are named by the breakage alone.
+std::string BreakageName(const ::testing::TestParamInfo<std::tuple<ReadCase, Breakage>>& info) {
+  return CaseName(std::get<1>(info.param));
+}
+
 class ReadFaultSweep : public ::testing::TestWithParam<std::tuple<ReadCase, Breakage>> {};
 
 TEST_P(ReadFaultSweep, LibraryStaysAsItWas) {
@@ -78,15 +83,18 @@ const ReadCase ONTO_ITSELF = {
 INSTANTIATE_TEST_SUITE_P(Listing, ReadFaultSweep,
                          ::testing::Combine(::testing::Values(LISTING),
                                             ::testing::Values(Breakage::FileErrors,
-                                                              Breakage::ConsoleErrors)));
+                                                              Breakage::ConsoleErrors)),
+                         BreakageName);
 INSTANTIATE_TEST_SUITE_P(Extracting, ReadFaultSweep,
                          ::testing::Combine(::testing::Values(EXTRACTING),
                                             ::testing::Values(Breakage::FileErrors,
                                                               Breakage::ShortWrites,
-                                                              Breakage::ConsoleErrors)));
+                                                              Breakage::ConsoleErrors)),
+                         BreakageName);
 // Refusing to write over the library is the one step that stops this run; breaking any
 // operation before it must not get the library cut.
 INSTANTIATE_TEST_SUITE_P(ExtractingOntoItself, ReadFaultSweep,
                          ::testing::Combine(::testing::Values(ONTO_ITSELF),
-                                            ::testing::Values(Breakage::FileErrors)));
+                                            ::testing::Values(Breakage::FileErrors)),
+                         BreakageName);
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(WindowsFiles, OpenFailuresTellTheDosReason) {
   MakeDirectory(dir_ / "SUB");
   WriteWholeFile(dir_ / "PLAIN.DAT", "x");
   struct Case {
-    const char* name;
+    std::string name;
     OpenMode mode;
     int error;
   } cases[] = {
@@ -85,6 +85,7 @@ TEST_F(WindowsFiles, OpenFailuresTellTheDosReason) {
       {"NODIR/FILE.DAT", OpenMode::CreateOrCut, PATH_NOT_FOUND},
       {"NODIR/FILE.DAT", OpenMode::CreateOrKeep, PATH_NOT_FOUND},
       {"PLAIN.DAT/FILE.DAT", OpenMode::Existing, PATH_NOT_FOUND},
+      {"A<B.DAT", OpenMode::CreateOrCut, FILE_NOT_FOUND},  // a name Windows cannot hold
       {"SUB", OpenMode::Existing, ACCESS_DENIED},
       {"SUB", OpenMode::CreateOrCut, ACCESS_DENIED},
       {"READONLY.DAT", OpenMode::Existing, ACCESS_DENIED},

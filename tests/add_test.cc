@@ -20,7 +20,6 @@
 namespace {
 namespace fs = std::filesystem;
 using layout::INDEX_SIZE;
-const std::string TITLE = "Varnolt Zandrel [ZDR] - Data File";
 constexpr fs::perms READ_ONLY_FOR_ALL =
     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
 constexpr fs::perms READ_WRITE_FOR_ALL =
@@ -35,13 +34,6 @@ std::string Refused(const std::string& name, const std::string& lib) {
 }
 
 std::string Total(int n) { return "\r\n" + std::to_string(n) + " file(s) added.\r\n"; }
-
-// The run printed `before` and then, on the same line, the failure line for `code`.
-void ExpectStopAfter(const ToolRun& run, const std::string& before, int code) {
-  EXPECT_EQ(run.Status, code);
-  ASSERT_TRUE(run.Out.starts_with(before)) << "output: " << run.Out;
-  EXPECT_TRUE(IsFailureLine(run.Out.substr(before.size()), code)) << "output: " << run.Out;
-}
 
 // Where two byte strings first differ, or npos when they are equal.
 std::size_t FirstDifference(std::string_view a, std::string_view b) {
@@ -73,7 +65,7 @@ void ExpectIndexAt(std::string_view file, std::size_t pos, const std::vector<Row
   EXPECT_EQ(I32At(file, pos + layout::NEXT_FREE), nextFree);
   EXPECT_EQ(Texts(RowsAt(file, pos)), Texts(rows));
   EXPECT_EQ(StrAt(file, pos + layout::BANNER), StrAt(DefaultIndexBytes(), layout::BANNER));
-  EXPECT_EQ(StrAt(file, pos + layout::TITLE), TITLE);
+  EXPECT_EQ(StrAt(file, pos + layout::TITLE), DEFAULT_TITLE);
   ExpectSameBytes(file.substr(pos, INDEX_SIZE), IndexBytes(rows, nextFree));
 }
 
@@ -532,7 +524,7 @@ TEST(Adding, ReadOnlySourceStopsWithAccessDenied) {
   RunOptions options;
   options.Unprivileged = true;
   const ToolRun run = RunTool(dir.Path(), {"a", "lib", "0", "*.TXT"}, options);
-  ExpectStopAfter(run, Added("A.TXT", "lib", true) + "adding RO.TXT to lib", 5);
+  EXPECT_TRUE(StoppedAfter(run, Added("A.TXT", "lib", true) + "adding RO.TXT to lib", 5));
   ExpectSameBytes(ReadBytes(dir / "lib"), BuildLibrary({{"A.TXT", "a"}}));
 }
 
@@ -548,7 +540,7 @@ TEST(Adding, ReadOnlyLibraryIsNotCut) {
   RunOptions options;
   options.Unprivileged = true;
   const ToolRun run = RunTool(dir.Path(), {"a", "lib", "0", "A.TXT"}, options);
-  ExpectStopAfter(run, "adding A.TXT to lib [new file]", 5);
+  EXPECT_TRUE(StoppedAfter(run, "adding A.TXT to lib [new file]", 5));
   ExpectSameBytes(ReadBytes(dir / "lib"), before);
 }
 
@@ -653,7 +645,7 @@ TEST(Adding, FullDiskDuringTheCopyRecordsNothing) {
   RunOptions limited;
   limited.FileSizeLimit = static_cast<long>(before.size()) + 2000;
   const ToolRun run = RunTool(dir.Path(), {"a", "lib", "0", "BIG.BIN"}, limited);
-  ExpectStopAfter(run, "adding BIG.BIN to lib", 101);
+  EXPECT_TRUE(StoppedAfter(run, "adding BIG.BIN to lib", 101));
   EXPECT_EQ(Listing(dir, "lib", "0"), listed);
   ExpectSameBytes(ReadBytes(dir / "lib"), before + big.substr(0, 2000));
 
@@ -679,7 +671,7 @@ TEST(Adding, FullDiskKeepsEarlierFilesAndStopsANewLibrary) {
     RunOptions limited;
     limited.FileSizeLimit = 2437 + 300 + 1500;
     const ToolRun run = RunTool(dir.Path(), {"a", "lib", "0", "*.BIN"}, limited);
-    ExpectStopAfter(run, Added("A.BIN", "lib", true) + "adding B.BIN to lib", 101);
+    EXPECT_TRUE(StoppedAfter(run, Added("A.BIN", "lib", true) + "adding B.BIN to lib", 101));
     const std::string lib = ReadBytes(dir / "lib");
     ExpectIndexAt(lib, 0, {{"A", "BIN", 2437, 300}}, 2737);
     EXPECT_EQ(lib.substr(2437, 300), a);
@@ -690,7 +682,7 @@ TEST(Adding, FullDiskKeepsEarlierFilesAndStopsANewLibrary) {
     RunOptions limited;
     limited.FileSizeLimit = 1000;
     const ToolRun run = RunTool(dir.Path(), {"a", "lib", "0", "A.BIN"}, limited);
-    ExpectStopAfter(run, "adding A.BIN to lib [new file]", 101);
+    EXPECT_TRUE(StoppedAfter(run, "adding A.BIN to lib [new file]", 101));
     ExpectSameBytes(ReadBytes(dir / "lib"), DefaultIndexBytes().substr(0, 1000));
   }
 }

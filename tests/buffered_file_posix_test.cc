@@ -85,10 +85,6 @@ TEST_F(BufferedFileDeathTest, FailingWriteOutAtTheFailureStopKeepsTheFirstStatus
 
 std::string Listing(const TempDir& dir) { return RunTool(dir.Path(), {"d", "lib", "0"}).Out; }
 
-bool EndsWithFailureLine(const std::string& out, const std::string& before, int code) {
-  return out.starts_with(before) && IsFailureLine(out.substr(before.size()), code);
-}
-
 // A disk that fills while the file's bytes are still pending, or while they go out in
 // the middle of the copy: 101 before the master index is rewritten, so the listing is
 // as before, and the bytes that fitted are on disk.
@@ -105,8 +101,7 @@ TEST(BufferedTool, FullDiskWhileAddingRecordsNothing) {
     RunOptions limited;
     limited.FileSizeLimit = static_cast<long>(before.size() + room);
     const ToolRun run = RunTool(dir.Path(), {"a", "lib", "0", "BIG.BIN"}, limited);
-    EXPECT_EQ(run.Status, 101);
-    EXPECT_TRUE(EndsWithFailureLine(run.Out, "adding BIG.BIN to lib", 101)) << run.Out;
+    EXPECT_TRUE(StoppedAfter(run, "adding BIG.BIN to lib", 101));
     EXPECT_EQ(Listing(dir), listed);
     EXPECT_EQ(ReadBytes(dir / "lib"), before + big.substr(0, room));
   }
@@ -123,10 +118,8 @@ TEST(BufferedTool, FullDiskWhileExtractingKeepsWhatFitted) {
     RunOptions limited;
     limited.FileSizeLimit = static_cast<long>(room);
     const ToolRun run = RunTool(dir / "out", {"x", "../lib", "0", "A.BIN"}, limited);
-    EXPECT_EQ(run.Status, 101);
-    EXPECT_TRUE(EndsWithFailureLine(
-        run.Out, "extracting A.BIN from ../lib...\r\nfound at #1: writing into file...\r\n", 101))
-        << run.Out;
+    EXPECT_TRUE(StoppedAfter(
+        run, "extracting A.BIN from ../lib...\r\nfound at #1: writing into file...\r\n", 101));
     EXPECT_EQ(ReadBytes(dir / "out" / "A.BIN"), data.substr(0, room));
   }
 }

@@ -15,7 +15,6 @@
 #include "platform/interrupt.h"
 #include "platform/run_end.h"
 #include "platform/start.h"
-#include "support/failure_line.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"

@@ -103,11 +103,7 @@ TEST(LockWait, FoundFileChangedMeanwhileStopsTheRun) {
     holder.reset();
     waiting.join();
     ASSERT_TRUE(made);
-    EXPECT_EQ(run.Status, c.Status);
-    EXPECT_TRUE(run.Out.starts_with("adding NEW.TXT to lib")) << run.Out;
-    EXPECT_TRUE(
-        IsFailureLine(run.Out.substr(std::string("adding NEW.TXT to lib").size()), c.Status))
-        << run.Out;
+    EXPECT_TRUE(StoppedAfter(run, "adding NEW.TXT to lib", c.Status));
     EXPECT_TRUE(ReadBytes(dir / "lib") == library);
   }
 }

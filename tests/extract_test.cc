@@ -69,14 +69,11 @@ void ExpectRun(const fs::path& root, const fs::path& workDir, const std::vector<
   Tree expectedFiles = FilesIn(root);
   const ToolRun run = RunTool(workDir, args, options);
   const std::string lines = Lines(expected.Lines);
-  EXPECT_EQ(run.Status, expected.Code);
   if (expected.Code == 0) {
+    EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out, lines + expected.Data);
   } else {
-    EXPECT_EQ(run.Out.substr(0, lines.size()), lines);
-    EXPECT_TRUE(
-        IsFailureLine(run.Out.substr(std::min(lines.size(), run.Out.size())), expected.Code))
-        << run.Out;
+    EXPECT_TRUE(StoppedAfter(run, lines, expected.Code));
   }
   for (const auto& [path, bytes] : expected.Written) expectedFiles[path] = bytes;
   ExpectTree(FilesIn(root), expectedFiles);

@@ -19,7 +19,7 @@ TEST(DefaultIndex, HasTheDocumentedBytes) {
   EXPECT_EQ(U16At(bytes, layout::FILE_COUNT), 0);
   EXPECT_EQ(I32At(bytes, layout::SPARE), 0);
   EXPECT_EQ(I32At(bytes, layout::NEXT_FREE), 2437);
-  EXPECT_EQ(StrAt(bytes, layout::TITLE), "Varnolt Zandrel [ZDR] - Data File");
+  EXPECT_EQ(StrAt(bytes, layout::TITLE), DEFAULT_TITLE);
   for (int n = 1; n <= 100; ++n)
     EXPECT_EQ(bytes.substr(layout::Entry(n), 21), std::string(21, '\0')) << "row " << n;
 }

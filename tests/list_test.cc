@@ -13,8 +13,8 @@ namespace {
 const std::string PROMPT = "[ENTER to continue]";
 
 std::string Head(std::int32_t nextFree, const std::string& indexPosColumns = "         0") {
-  return Lines({"", "   Title: Varnolt Zandrel [ZDR] - Data File",
-                "NextFree: " + std::to_string(nextFree), "Assuming an 100 record index table.", "",
+  return Lines({"", "   Title: " + DEFAULT_TITLE, "NextFree: " + std::to_string(nextFree),
+                "Assuming an 100 record index table.", "",
                 "Index table        " + indexPosColumns + "   " + "      2437"});
 }
 
@@ -31,8 +31,8 @@ TEST(Listing, WorkedExampleComesOutByteForByte) {
     ASSERT_EQ(RunTool(dir.Path(), {"a", "LIB.DAT", "0", name}).Status, 0);
 
   const std::string expected = Lines(
-      {"", "   Title: Varnolt Zandrel [ZDR] - Data File", "NextFree: 4251",
-       "Assuming an 100 record index table.", "", "Index table                 0         2437",
+      {"", "   Title: " + DEFAULT_TITLE, "NextFree: 4251", "Assuming an 100 record index table.",
+       "", "Index table                 0         2437",
        "README    TXT            2437         1234", "DEMO      C            3671          500",
        "          MAK            4171           80", "", "3 file(s) in ZDRfile."});
   const ToolRun run = RunTool(dir.Path(), {"d", "LIB.DAT", "0"});
@@ -174,8 +174,7 @@ TEST(Listing, FailureStopsPrintNothingOfTheListing) {
                                          {{"d", "lib", "-1"}, 100},
                                          {{"d", "lib", "$7FFFFFFF"}, 100}}) {
     const ToolRun run = RunTool(dir.Path(), c.Args);
-    EXPECT_EQ(run.Status, c.Status) << c.Args[1] << " " << c.Args[2];
-    EXPECT_TRUE(IsFailureLine(run.Out, c.Status)) << run.Out;
+    EXPECT_TRUE(StoppedAfter(run, "", c.Status)) << c.Args[1] << " " << c.Args[2];
   }
 }
 
@@ -189,8 +188,7 @@ TEST(Listing, ReadOnlyLibraryCannotBeOpened) {
   RunOptions asNobody;
   asNobody.Unprivileged = true;
   const ToolRun run = RunTool(dir.Path(), {"d", "lib", "0"}, asNobody);
-  EXPECT_EQ(run.Status, 5);
-  EXPECT_TRUE(IsFailureLine(run.Out, 5)) << run.Out;
+  EXPECT_TRUE(StoppedAfter(run, "", 5));
 }
 
 TEST(Listing, LibraryNameIsFoundWhateverItsCase) {

@@ -111,10 +111,7 @@ TEST(AccessDenied, CreatingInAReadOnlyDirectory) {
     RunOptions asNobody;
     asNobody.Unprivileged = true;
     const ToolRun run = RunTool(dir.Path(), c.Args, asNobody);
-    EXPECT_EQ(run.Status, ACCESS_DENIED);
-    EXPECT_TRUE(run.Out.starts_with(c.Before) &&
-                IsFailureLine(run.Out.substr(c.Before.size()), ACCESS_DENIED))
-        << run.Out;
+    EXPECT_TRUE(StoppedAfter(run, c.Before, ACCESS_DENIED));
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir.Path())) names.push_back(e.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{only.filename()});

@@ -106,10 +106,9 @@ TEST(ClosedStandardInput, PagePromptEndsWithInvalidHandle) {
   RunOptions options;
   options.Closed = {0};
   const ToolRun run = RunTool(dir.Path(), {"d", "lib", "0"}, options);
-  EXPECT_EQ(run.Status, INVALID_HANDLE);
   const std::size_t prompt = run.Out.find("[ENTER to continue]");
   ASSERT_NE(prompt, std::string::npos) << run.Out;
-  EXPECT_TRUE(IsFailureLine(run.Out.substr(prompt + 19), INVALID_HANDLE)) << run.Out;
+  EXPECT_TRUE(StoppedAfter(run, run.Out.substr(0, prompt + 19), INVALID_HANDLE));
   EXPECT_TRUE(ReadBytes(dir / "lib") == library);
 }
 }  // namespace

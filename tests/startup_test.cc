@@ -138,8 +138,7 @@ TEST(Banner, ShownThenOneLineReadThenTheRunGoesOn) {
 TEST(FailureStop, LineHasTheDocumentedForm) {
   TempDir dir;
   const ToolRun run = RunTool(dir.Path(), {"d", "missing.lib", "0"});
-  EXPECT_EQ(run.Status, 2);
-  EXPECT_TRUE(IsFailureLine(run.Out, 2)) << run.Out;
+  EXPECT_TRUE(StoppedAfter(run, "", 2));
   // The same call site gives the same location every time.
   EXPECT_EQ(RunTool(dir.Path(), {"d", "missing.lib", "0"}).Out, run.Out);
 }

@@ -34,12 +34,6 @@ class UnsharedHolder {
   HANDLE handle_;
 };
 
-void ExpectStopAfter(const ToolRun& run, const std::string& before, int code) {
-  EXPECT_EQ(run.Status, code);
-  ASSERT_TRUE(run.Out.starts_with(before)) << "output: " << run.Out;
-  EXPECT_TRUE(IsFailureLine(run.Out.substr(before.size()), code)) << "output: " << run.Out;
-}
-
 // A library with A.TXT and B.TXT, and the source files of the same names beside it.
 struct Scene {
   TempDir dir;
@@ -83,7 +77,7 @@ TEST(WindowsReadOnlyAttribute, StopsTheRunWithAccessDenied) {
     Scene scene;
     const std::string before = ReadBytes(scene.dir / c.BlockedFile);
     ASSERT_TRUE(SetFileAttributesW((scene.dir / c.BlockedFile).c_str(), FILE_ATTRIBUTE_READONLY));
-    ExpectStopAfter(RunTool(scene.dir.Path(), c.Args), c.Before, ACCESS_DENIED);
+    EXPECT_TRUE(StoppedAfter(RunTool(scene.dir.Path(), c.Args), c.Before, ACCESS_DENIED));
     EXPECT_EQ(ReadBytes(scene.dir / "LIB"), scene.library);
     EXPECT_EQ(ReadBytes(scene.dir / c.BlockedFile), before);
   }
@@ -97,7 +91,7 @@ TEST(WindowsUnsharedFile, StopsTheRunWithAccessDenied) {
     {
       UnsharedHolder holder(scene.dir / c.BlockedFile);
       ASSERT_TRUE(holder.Held()) << GetLastError();
-      ExpectStopAfter(RunTool(scene.dir.Path(), c.Args), c.Before, ACCESS_DENIED);
+      EXPECT_TRUE(StoppedAfter(RunTool(scene.dir.Path(), c.Args), c.Before, ACCESS_DENIED));
     }
     EXPECT_EQ(ReadBytes(scene.dir / "LIB"), scene.library);
   }
@@ -107,11 +101,11 @@ TEST(WindowsDirectoryAsLibrary, IsAccessDenied) {
   TempDir dir;
   fs::create_directory(dir / "SUB");
   WriteBytes(dir / "A.TXT", "a");
-  ExpectStopAfter(RunTool(dir.Path(), {"d", "SUB", "0"}), "", ACCESS_DENIED);
-  ExpectStopAfter(RunTool(dir.Path(), {"x", "SUB", "0", "A.TXT"}),
-                  Lines({"extracting A.TXT from SUB..."}), ACCESS_DENIED);
-  ExpectStopAfter(RunTool(dir.Path(), {"a", "SUB", "0", "A.TXT"}), "adding A.TXT to SUB [new file]",
-                  ACCESS_DENIED);
+  EXPECT_TRUE(StoppedAfter(RunTool(dir.Path(), {"d", "SUB", "0"}), "", ACCESS_DENIED));
+  EXPECT_TRUE(StoppedAfter(RunTool(dir.Path(), {"x", "SUB", "0", "A.TXT"}),
+                           Lines({"extracting A.TXT from SUB..."}), ACCESS_DENIED));
+  EXPECT_TRUE(StoppedAfter(RunTool(dir.Path(), {"a", "SUB", "0", "A.TXT"}),
+                           "adding A.TXT to SUB [new file]", ACCESS_DENIED));
   EXPECT_TRUE(fs::is_empty(dir / "SUB"));
 }
 
@@ -123,21 +117,21 @@ TEST(WindowsDeviceNames, AsTheLibraryOrTheOutputStopWithAccessDenied) {
     SCOPED_TRACE(device);
     TempDir dir;
     WriteBytes(dir / "A.TXT", "a");
-    ExpectStopAfter(RunTool(dir.Path(), {"d", device, "0"}), "", ACCESS_DENIED);
-    ExpectStopAfter(RunTool(dir.Path(), {"x", device, "0", "A.TXT"}),
-                    Lines({"extracting A.TXT from " + device + "..."}), ACCESS_DENIED);
-    ExpectStopAfter(RunTool(dir.Path(), {"a", device, "0", "A.TXT"}),
-                    "adding A.TXT to " + device + " [new file]", ACCESS_DENIED);
+    EXPECT_TRUE(StoppedAfter(RunTool(dir.Path(), {"d", device, "0"}), "", ACCESS_DENIED));
+    EXPECT_TRUE(StoppedAfter(RunTool(dir.Path(), {"x", device, "0", "A.TXT"}),
+                             Lines({"extracting A.TXT from " + device + "..."}), ACCESS_DENIED));
+    EXPECT_TRUE(StoppedAfter(RunTool(dir.Path(), {"a", device, "0", "A.TXT"}),
+                             "adding A.TXT to " + device + " [new file]", ACCESS_DENIED));
   }
   for (const std::string device : {"CON", "AUX", "NUL"}) {
     SCOPED_TRACE(device);
     TempDir dir;
     const std::string library = BuildLibrary({{device, "device bytes"}});
     WriteBytes(dir / "LIB", library);
-    ExpectStopAfter(
+    EXPECT_TRUE(StoppedAfter(
         RunTool(dir.Path(), {"x", "LIB", "0", device}),
         Lines({"extracting " + device + " from LIB...", "found at #1: writing into file..."}),
-        ACCESS_DENIED);
+        ACCESS_DENIED));
     EXPECT_EQ(ReadBytes(dir / "LIB"), library);
   }
 }

@@ -10,3 +10,13 @@ bool IsFailureLine(std::string_view text, int code) {
   const std::regex line("Runtime error " + number + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
   return std::regex_match(text.begin(), text.end(), line);
 }
+
+::testing::AssertionResult StoppedAfter(const ToolRun& run, std::string_view before, int code) {
+  const std::string_view out = run.Out;
+  if (run.Status == code && out.starts_with(before) &&
+      IsFailureLine(out.substr(before.size()), code))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "expected the failure stop for " << code << " after \"" << before
+         << "\"; the run ended with " << run.Status << " and printed \"" << run.Out << "\"";
+}

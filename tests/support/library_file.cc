@@ -39,7 +39,7 @@ std::string DefaultIndexBytes() {
          "\x1b[2JZandrel V0.00\xE1\r\n"
          "zdrtool library file: list it with zdrtool d, never edit it by hand.\r\n"
          "(c) 2026 the zdrtool authors\r\n\x1A");
-  PutStr(index, layout::TITLE, "Varnolt Zandrel [ZDR] - Data File");
+  PutStr(index, layout::TITLE, DEFAULT_TITLE);
   PutI32(index, layout::NEXT_FREE, static_cast<std::int32_t>(layout::INDEX_SIZE));
   return index;
 }

@@ -28,6 +28,8 @@ struct Row {
   std::int32_t Offset = 0, Size = 0;
 };
 
+// The title a new library's master index holds, as the tests see it.
+inline const std::string DEFAULT_TITLE = "Varnolt Zandrel [ZDR] - Data File";
 // The bytes a new library's master index holds.
 std::string DefaultIndexBytes();
 // A master index with these rows; FileCount is their number unless given.

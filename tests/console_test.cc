@@ -39,7 +39,9 @@ TEST(FailureLine, HasThreeDigitsAndTwoHexGroups) {
   ASSERT_EQ(line.size(), std::string("Runtime error 002 at XXXX:004F.").size()) << line;
   EXPECT_TRUE(line.starts_with("Runtime error 002 at "));
   EXPECT_TRUE(line.ends_with(":004F."));
-  EXPECT_EQ(line.substr(21, 4), "0F0A");  // add.cc, as tools/error-site folds its name
+  // add.cc's id; the fold never changes, so a location from an older build still leads
+  // to its file.
+  EXPECT_EQ(line.substr(21, 4), "0F0A");
   EXPECT_EQ(FailureLine(100, site).substr(0, 17), "Runtime error 100");
   EXPECT_EQ(FailureLine(5, site).substr(0, 17), "Runtime error 005");
 }

@@ -447,7 +447,7 @@ WholeFileAttempt TryCreateWholeLocked(const Str255& name, const void* data, std:
   // Whatever keeps the host from making the file this way (a directory that is missing
   // or may not be written to, a device error, a name that is no file's) is met again by
   // the plain way, which reports it as it always has.
-  if (Host.CreateHidden(DirectoryOf(path.Path).c_str(), &host) != 0) return {};
+  if (Host.CreateUnpublished(DirectoryOf(path.Path).c_str(), &host) != 0) return {};
   FileHandle file = NO_FILE;
   if (const int error = TrackOpenedFile(host, file)) {
     Host.Close(host);
@@ -478,7 +478,7 @@ void LockFile(FileHandle file, LockKind kind, CallSite site) {
   if (const int error = WriteOutFile(file)) FailureStop(error, site);
   for (;;) {
     const int error = Host.Lock(HostOf(file), kind);
-    if (error == 0 || error == HOST_NOT_HERE) return;  // no locks here: as DOS, without
+    if (error == 0 || error == HOST_NOT_SUPPORTED) return;  // no locks here: as DOS, without
     if (error != HOST_INTERRUPTED) FailureStop(error, site);
     CheckInterrupt();
   }

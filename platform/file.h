@@ -47,12 +47,12 @@ OpenAttempt TryCreateOrOpenFile(const Str255& name, CallSite site = {});
 // Makes `name` appear as a new file that already holds `count` bytes of `data` and is
 // locked for this run alone, so that no other run ever finds it empty or unlocked. Made:
 // the handle, positioned behind the bytes. NameTaken: a file of that name came meanwhile,
-// nothing was made. NotHere: the host cannot make a file appear whole here; the caller
+// nothing was made. NotSupported: the host cannot make a file appear whole here; the caller
 // makes it the plain way.
-enum class WholeFileOutcome { Made, NameTaken, NotHere };
+enum class WholeFileOutcome { Made, NameTaken, NotSupported };
 struct WholeFileAttempt {
   FileHandle Handle = NO_FILE;
-  WholeFileOutcome Outcome = WholeFileOutcome::NotHere;
+  WholeFileOutcome Outcome = WholeFileOutcome::NotSupported;
 };
 WholeFileAttempt TryCreateWholeLocked(const Str255& name, const void* data, std::uint32_t count,
                                       CallSite site = {});

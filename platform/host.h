@@ -14,12 +14,13 @@ inline constexpr HostHandle NO_HOST_HANDLE = -1;
 
 // What a call returns besides its result: 0, a DOS error number (platform/dos_error.h),
 // or one of these, which the layers above act on themselves.
-inline constexpr int HOST_INTERRUPTED = -1;  // a signal broke the call off before it moved
-                                             // anything: look at Ctrl-C, then call again
-inline constexpr int HOST_DISK_FULL = -2;    // a write the device took nothing of (full disk,
-                                             // file-size limit, closed pipe)
-inline constexpr int HOST_NOT_HERE = -3;     // not offered here (a lock, the fast copy): go
-                                             // on without it
+inline constexpr int HOST_INTERRUPTED = -1;    // a signal broke the call off before it
+                                               // moved anything: look at Ctrl-C, then call
+                                               // again
+inline constexpr int HOST_DISK_FULL = -2;      // a write the device took nothing of (full
+                                               // disk, file-size limit, closed pipe)
+inline constexpr int HOST_NOT_SUPPORTED = -3;  // not supported here (a lock, the fast
+                                               // copy): go on without it
 
 // The bytes a transfer moved (meaningful when Error is 0; 0 at the end of a file).
 struct HostIo {
@@ -74,20 +75,21 @@ struct HostCalls {
   void (*CloseScan)(HostHandle scan);
 
   // The library lock: waits until it is granted. HOST_INTERRUPTED when Ctrl-C came
-  // meanwhile, HOST_NOT_HERE where the file system keeps no locks.
+  // meanwhile, HOST_NOT_SUPPORTED where the file system keeps no locks.
   int (*Lock)(HostHandle file, LockKind kind);
   int (*Unlock)(HostHandle file);
 
-  // A file that appears whole: made without a name in `directory` (CreateHidden), filled
-  // and locked through its handle, then given `path` (Publish), which fails with
-  // FILE_EXISTS (80) when that name is taken meanwhile. HOST_NOT_HERE where the host or
-  // the file system cannot do it; the caller then makes the file the plain way.
-  int (*CreateHidden)(const char* directory, HostHandle* file);
+  // A file that appears whole: made in `directory` where no other run looks for it
+  // (CreateUnpublished: without a name, or under a temporary one), filled and locked
+  // through its handle, then given `path` (Publish), which fails with FILE_EXISTS (80)
+  // when that name is taken meanwhile. HOST_NOT_SUPPORTED where the host or the file
+  // system cannot do it; the caller then makes the file the plain way.
+  int (*CreateUnpublished)(const char* directory, HostHandle* file);
   int (*Publish)(HostHandle file, const char* path);
 
   // The fast copy: moves up to `count` bytes from one file's position to another's,
-  // inside the host, both positions moving on. HOST_NOT_HERE where the host cannot do
-  // it for these two files; then nothing moved.
+  // inside the host, both positions moving on. HOST_NOT_SUPPORTED where the host cannot
+  // do it for these two files; then nothing moved.
   HostIo (*CopyRange)(HostHandle from, HostHandle to, std::size_t count);
 
   // The console: standard input and output, whether one is a terminal, and a wait until

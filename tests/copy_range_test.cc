@@ -294,13 +294,14 @@ TEST(PosixCopyRange, RefusesWithNothingMoved) {
     int Error;
   };
   for (const Case& c : std::vector<Case>{
-           {"pipe as source", EndKind::PipeHolding10, EndKind::Regular, HOST_NOT_HERE},
-           {"pipe as destination", EndKind::Regular, EndKind::PipeHolding10, HOST_NOT_HERE},
-           {"/dev/null as destination", EndKind::Regular, EndKind::DevNull, HOST_NOT_HERE},
-           {"/dev/zero as source", EndKind::DevZero, EndKind::Regular, HOST_NOT_HERE},
-           {"directory as source", EndKind::Directory, EndKind::Regular, HOST_NOT_HERE},
-           {"one file at both ends", EndKind::Regular, EndKind::SourceFileAgain, HOST_NOT_HERE},
-           {"append-only destination", EndKind::Regular, EndKind::AppendOnly, HOST_NOT_HERE},
+           {"pipe as source", EndKind::PipeHolding10, EndKind::Regular, HOST_NOT_SUPPORTED},
+           {"pipe as destination", EndKind::Regular, EndKind::PipeHolding10, HOST_NOT_SUPPORTED},
+           {"/dev/null as destination", EndKind::Regular, EndKind::DevNull, HOST_NOT_SUPPORTED},
+           {"/dev/zero as source", EndKind::DevZero, EndKind::Regular, HOST_NOT_SUPPORTED},
+           {"directory as source", EndKind::Directory, EndKind::Regular, HOST_NOT_SUPPORTED},
+           {"one file at both ends", EndKind::Regular, EndKind::SourceFileAgain,
+            HOST_NOT_SUPPORTED},
+           {"append-only destination", EndKind::Regular, EndKind::AppendOnly, HOST_NOT_SUPPORTED},
            {"read-only destination", EndKind::Regular, EndKind::ReadOnly, INVALID_HANDLE},
            {"write-only source", EndKind::WriteOnly, EndKind::Regular, INVALID_HANDLE},
        }) {
@@ -466,7 +467,7 @@ TEST(PosixCopyRangeFullDevice, FullFileSystemStopsAtExactlyTheBytesStored) {
 
 // A process that cannot make the pipe (no descriptor left) copies nothing and sends the
 // caller to the block path.
-TEST(PosixCopyRange, NoPipeMeansNotHere) {
+TEST(PosixCopyRange, NoPipeMeansNotSupported) {
   TempDir dir;
   WriteBytes(dir / "SRC", PatternBytes(100 * KiB, 9));
   WriteBytes(dir / "DST", "");
@@ -483,7 +484,7 @@ TEST(PosixCopyRange, NoPipeMeansNotHere) {
     seen.DestPosition = Position(to.Get());
     return seen;
   });
-  EXPECT_EQ(report.Error, HOST_NOT_HERE);
+  EXPECT_EQ(report.Error, HOST_NOT_SUPPORTED);
   EXPECT_EQ(report.Moved, 0u);
   EXPECT_EQ(report.SourcePosition, 10);
   EXPECT_EQ(report.DestPosition, 0);

@@ -118,11 +118,11 @@ int CheckEnds(int from, int to) {
   struct stat source, destination;
   if (fstat(from, &source) != 0) return CopyError(errno, CopySide::Source);
   if (fstat(to, &destination) != 0) return CopyError(errno, CopySide::Destination);
-  if (!S_ISREG(source.st_mode) || !S_ISREG(destination.st_mode)) return HOST_NOT_HERE;
+  if (!S_ISREG(source.st_mode) || !S_ISREG(destination.st_mode)) return HOST_NOT_SUPPORTED;
   // One file at both ends: the pipe holds references to the source's pages, not copies,
   // so a chunk could read back bytes it has itself just written.
   if (source.st_dev == destination.st_dev && source.st_ino == destination.st_ino) {
-    return HOST_NOT_HERE;
+    return HOST_NOT_SUPPORTED;
   }
   return 0;
 }
@@ -151,7 +151,7 @@ int GiveBack(int from, std::size_t stranded) {
 int DrainFailure(ssize_t result, int err) {
   if (result == 0 || IsFullDevice(err)) return HOST_DISK_FULL;
   // ENODATA: the source was cut short under the pipe's page references.
-  if (IsRefusal(err) || err == ENODATA) return HOST_NOT_HERE;
+  if (IsRefusal(err) || err == ENODATA) return HOST_NOT_SUPPORTED;
   return CopyError(err, CopySide::Destination);
 }
 
@@ -167,7 +167,7 @@ ChunkOutcome MoveChunk(int from, int to, std::size_t length) {
   const ssize_t filled = SpliceRetrying(from, copyPipe.WriteEnd, length);
   if (filled <= 0) {
     if (filled == 0) return {};
-    return {0, IsRefusal(errno) ? HOST_NOT_HERE : CopyError(errno, CopySide::Source)};
+    return {0, IsRefusal(errno) ? HOST_NOT_SUPPORTED : CopyError(errno, CopySide::Source)};
   }
   const auto inPipe = static_cast<std::size_t>(filled);
   std::size_t drained = 0;
@@ -195,7 +195,7 @@ HostIo PosixCopyRange(HostHandle from, HostHandle to, std::size_t count) {
   if (const int refusal = CheckEnds(source, destination); refusal != 0) return {0, refusal};
   if (count == 0) return {};
   const CopyPipe* pipe = ThePipe();
-  if (pipe == nullptr) return {0, HOST_NOT_HERE};
+  if (pipe == nullptr) return {0, HOST_NOT_SUPPORTED};
   const off_t sourceStart = PositionOf(source);
   if (sourceStart < 0) return {0, CopyError(errno, CopySide::Source)};
   const off_t destinationStart = PositionOf(destination);

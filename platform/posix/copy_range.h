@@ -13,7 +13,7 @@ inline constexpr std::size_t POSIX_COPY_RANGE_MOST = 4u << 20;
 // Moves up to `count` bytes (and at most POSIX_COPY_RANGE_MOST) from `from`'s position to
 // `to`'s (file descriptors). Returns the bytes that reached `to`, both positions moved on
 // by exactly that many; {0, 0} at the end of `from`. Any error comes with nothing moved and
-// both positions where they were: HOST_NOT_HERE when an end is not a regular file, both
+// both positions where they were: HOST_NOT_SUPPORTED when an end is not a regular file, both
 // ends are one file, no pipe can be made or the kernel refuses to splice these files;
 // HOST_DISK_FULL when `to` takes nothing (full disk, quota, file-size limit); otherwise a
 // DOS error number. An error after some bytes moved is held back for the next call, which

@@ -220,14 +220,14 @@ int PosixLock(HostHandle file, LockKind kind) {
       continue;
     }
     if (errno == EINTR) return HOST_INTERRUPTED;
-    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return HOST_NOT_HERE;
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return HOST_NOT_SUPPORTED;
     return ErrorOf(errno, HostOp::Other);
   }
 }
 
 int PosixUnlock(HostHandle file) {
   if (::flock(Fd(file), LOCK_UN) == 0) return 0;
-  if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return HOST_NOT_HERE;
+  if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return HOST_NOT_SUPPORTED;
   return ErrorOf(errno, HostOp::Other);
 }
 
@@ -237,11 +237,11 @@ bool Unsupported(int err) {
 }
 
 // O_TMPFILE: an inode in the directory that no name leads to until it is linked.
-int PosixCreateHidden(const char* directory, HostHandle* file) {
+int PosixCreateUnpublished(const char* directory, HostHandle* file) {
   const int fd = ::open(directory, O_TMPFILE | O_RDWR | O_CLOEXEC, NEW_FILE_MODE);
   const int safe = fd < 0 ? fd : AboveStandardHandles(fd);
   if (safe < 0) {
-    if (Unsupported(errno)) return HOST_NOT_HERE;
+    if (Unsupported(errno)) return HOST_NOT_SUPPORTED;
     return errno == ENOENT ? PATH_NOT_FOUND : ErrorOf(errno, HostOp::Other);
   }
   *file = safe;
@@ -254,7 +254,7 @@ int PosixPublish(HostHandle file, const char* path) {
   const std::string self = "/proc/self/fd/" + std::to_string(Fd(file));
   if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) return 0;
   if (errno == EEXIST) return FILE_EXISTS;
-  if (Unsupported(errno) || errno == ENOENT) return HOST_NOT_HERE;
+  if (Unsupported(errno) || errno == ENOENT) return HOST_NOT_SUPPORTED;
   return ErrorOf(errno, HostOp::Other);
 }
 
@@ -331,7 +331,7 @@ constexpr HostCalls POSIX_HOST = {
     .CloseScan = PosixCloseScan,
     .Lock = PosixLock,
     .Unlock = PosixUnlock,
-    .CreateHidden = PosixCreateHidden,
+    .CreateUnpublished = PosixCreateUnpublished,
     .Publish = PosixPublish,
     .CopyRange = PosixCopyRange,
     .Standard = PosixStandard,

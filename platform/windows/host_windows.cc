@@ -174,7 +174,7 @@ int WindowsClose(HostHandle file) {
 }
 
 // Windows offers no copy between two open files' positions; the block copy serves.
-HostIo WindowsCopyRange(HostHandle, HostHandle, std::size_t) { return {0, HOST_NOT_HERE}; }
+HostIo WindowsCopyRange(HostHandle, HostHandle, std::size_t) { return {0, HOST_NOT_SUPPORTED}; }
 
 HostHandle WindowsStandard(StandardStream stream) {
   if (!standardHeld) {
@@ -207,7 +207,7 @@ namespace {
 // A file that appears whole: made under a name of the process's own in the directory,
 // filled and locked, then renamed to its name by its handle, which fails while that name
 // is taken. The stand-in name lives only while the library is made.
-int WindowsCreateHidden(const char* directory, HostHandle* file) {
+int WindowsCreateUnpublished(const char* directory, HostHandle* file) {
   static unsigned made = 0;
   const std::wstring name = WindowsPath(directory) + L"\\~zdr" +
                             std::to_wstring(GetCurrentProcessId()) + L"-" +
@@ -234,7 +234,7 @@ int WindowsPublish(HostHandle file, const char* path) {
       GetFullPathNameW(given.c_str(), static_cast<DWORD>(target.size()), target.data(), nullptr);
   if (IsDeviceName(given) || length == 0 || length >= target.size()) {
     Discard(handle);
-    return IsDeviceName(given) ? ACCESS_DENIED : HOST_NOT_HERE;
+    return IsDeviceName(given) ? ACCESS_DENIED : HOST_NOT_SUPPORTED;
   }
   target.resize(length);
   const std::size_t nameBytes = target.size() * sizeof(wchar_t);
@@ -252,7 +252,7 @@ int WindowsPublish(HostHandle file, const char* path) {
   if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_PARAMETER ||
       error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SAME_DEVICE ||
       error == ERROR_CALL_NOT_IMPLEMENTED)
-    return HOST_NOT_HERE;
+    return HOST_NOT_SUPPORTED;
   return HostErrorFromWindows(error, WindowsCall::Other);
 }
 
@@ -270,7 +270,7 @@ constexpr HostCalls WINDOWS_HOST_CALLS = {
     .CloseScan = WindowsCloseScan,
     .Lock = WindowsLock,
     .Unlock = WindowsUnlock,
-    .CreateHidden = WindowsCreateHidden,
+    .CreateUnpublished = WindowsCreateUnpublished,
     .Publish = WindowsPublish,
     .CopyRange = WindowsCopyRange,
     .Standard = WindowsStandard,

@@ -64,7 +64,7 @@ int HostErrorFromWindows(std::uint32_t error, WindowsCall call) {
       return HOST_INTERRUPTED;
     case ERROR_NOT_SUPPORTED:
     case ERROR_INVALID_FUNCTION:
-      return call == WindowsCall::Lock ? HOST_NOT_HERE : GENERAL_FAILURE;
+      return call == WindowsCall::Lock ? HOST_NOT_SUPPORTED : GENERAL_FAILURE;
     case ERROR_DEVICE_NOT_CONNECTED:
       return DRIVE_NOT_READY;
     case ERROR_IO_DEVICE:

@@ -130,16 +130,16 @@ int FaultyNextEntry(HostHandle scan, std::string* name) {
 
 int FaultyLock(HostHandle file, LockKind kind) {
   if (Fails(file, "lock")) return fault.Code;
-  return fault.Kind == Mode::NoLocks ? HOST_NOT_HERE : real.Lock(file, kind);
+  return fault.Kind == Mode::NoLocks ? HOST_NOT_SUPPORTED : real.Lock(file, kind);
 }
 
 int FaultyUnlock(HostHandle file) { return Fails(file, "unlock") ? fault.Code : real.Unlock(file); }
 
 // Cut short like a write: half of what the host would have moved, then a full disk.
-int FaultyCreateHidden(const char* directory, HostHandle* file) {
-  if (noHidden) return HOST_NOT_HERE;
+int FaultyCreateUnpublished(const char* directory, HostHandle* file) {
+  if (noHidden) return HOST_NOT_SUPPORTED;
   if (FileCallFails("hidden")) return fault.Code;
-  const int made = real.CreateHidden(directory, file);
+  const int made = real.CreateUnpublished(directory, file);
   if (made == 0) unnamed = *file;
   return made;
 }
@@ -150,7 +150,7 @@ int FaultyPublish(HostHandle file, const char* path) {
 }
 
 HostIo FaultyCopyRange(HostHandle from, HostHandle to, std::size_t count) {
-  if (blockCopies) return {0, HOST_NOT_HERE};
+  if (blockCopies) return {0, HOST_NOT_SUPPORTED};
   if (FileCallFails("copy")) return {0, fault.Code};
   if (diskFull) return {0, HOST_DISK_FULL};
   if (fault.Kind == Mode::Short && fileCalls == fault.Target) {
@@ -204,7 +204,7 @@ const bool installed = [] {
   Host.NextEntry = FaultyNextEntry;
   Host.Lock = FaultyLock;
   Host.Unlock = FaultyUnlock;
-  Host.CreateHidden = FaultyCreateHidden;
+  Host.CreateUnpublished = FaultyCreateUnpublished;
   Host.Publish = FaultyPublish;
   Host.CopyRange = FaultyCopyRange;
   return true;

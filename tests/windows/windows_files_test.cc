@@ -247,7 +247,7 @@ TEST_F(WindowsFiles, NoFastCopyBetweenFiles) {
   HostHandle to = MustOpen(dir_ / "TO.DAT", OpenMode::CreateOrCut);
   EXPECT_EQ(Host.Write(from, "abc", 3).Done, 3u);
   const HostIo copied = Host.CopyRange(from, to, 3);
-  EXPECT_EQ(copied.Error, HOST_NOT_HERE);
+  EXPECT_EQ(copied.Error, HOST_NOT_SUPPORTED);
   EXPECT_EQ(copied.Done, 0u);
   EXPECT_EQ(Position(from), 3);
   EXPECT_EQ(Position(to), 0);

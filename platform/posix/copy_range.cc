@@ -21,7 +21,8 @@ enum class CopySide { Source, Destination };
 // A device error counts as a read fault on the source's side, a write fault on the
 // destination's, as the block path's own read or write would have met it.
 int CopyError(int err, CopySide side) {
-  return DosErrorFromErrno(err, side == CopySide::Source ? HostOp::Read : HostOp::Write);
+  return HostErrorFromErrno(err,
+                            side == CopySide::Source ? HostCallKind::Read : HostCallKind::Write);
 }
 
 // splice cannot move bytes between these files at all: the block path must.

@@ -1,12 +1,24 @@
-// errno to DOS error numbers, as one table. Device errors are the DOS critical-error
-// numbers: write-protected, drive not ready, read and write faults.
+// errno to DOS error numbers (and the seam's own outcomes), as one table. Device errors are the DOS
+// critical-error numbers: write-protected, drive not ready, read and write faults.
 #include "platform/posix/errno_map.h"
 
 #include <cerrno>
 
 #include "platform/dos_error.h"
+#include "platform/host.h"
 
-int DosErrorFromErrno(int err, HostOp op) {
+namespace {
+// A lock call's own outcome: a file system that keeps no locks.
+int LockOutcome(int err) {
+  if (err == ENOLCK || err == EOPNOTSUPP || err == EINVAL) return HOST_NOT_SUPPORTED;
+  return 0;
+}
+}  // namespace
+
+int HostErrorFromErrno(int err, HostCallKind call) {
+  if (err == EINTR) return HOST_INTERRUPTED;
+  if (call == HostCallKind::Lock)
+    if (const int outcome = LockOutcome(err)) return outcome;
   switch (err) {
     case ENOENT:
       return FILE_NOT_FOUND;
@@ -32,7 +44,9 @@ int DosErrorFromErrno(int err, HostOp op) {
     case ENOMEDIUM:
       return DRIVE_NOT_READY;
     case EIO:
-      return op == HostOp::Read ? READ_FAULT : op == HostOp::Write ? WRITE_FAULT : GENERAL_FAILURE;
+      return call == HostCallKind::Read    ? READ_FAULT
+             : call == HostCallKind::Write ? WRITE_FAULT
+                                           : GENERAL_FAILURE;
     default:
       return GENERAL_FAILURE;
   }

@@ -1,11 +1,12 @@
-// errno to DOS error numbers: the one place on this host where an errno becomes what a
-// DOS program would have been told.
+// errno to what the seam returns: the one place on this host where an errno becomes what
+// a DOS program would have been told, or one of the seam's own outcomes.
 #pragma once
 
-enum class HostOp { Read, Write, Other };
+#include "platform/host_call_kind.h"
 
-// The DOS error number for a failed host call of the given kind.
-int DosErrorFromErrno(int err, HostOp op);
+// What a failed host call of the given kind returns: a DOS error number, or
+// HOST_INTERRUPTED (a signal) or HOST_NOT_SUPPORTED (a lock call).
+int HostErrorFromErrno(int err, HostCallKind call);
 
 // Errors that DOS reports as a write that took fewer bytes than asked (a full disk),
 // not as a failure of its own.

@@ -31,10 +31,7 @@ void OnInterrupt(int) { interrupted = 1; }
 
 int Fd(HostHandle handle) { return static_cast<int>(handle); }
 
-int ErrorOf(int err, HostOp op) {
-  if (err == EINTR) return HOST_INTERRUPTED;
-  return DosErrorFromErrno(err, op);
-}
+int ErrorOf(int err, HostCallKind call) { return HostErrorFromErrno(err, call); }
 
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -44,7 +41,7 @@ std::string DirectoryOf(const std::string& path) {
 
 // DOS tells a missing file (2) from a missing directory on its path (3).
 int OpenError(int err, const std::string& path) {
-  if (err != ENOENT) return ErrorOf(err, HostOp::Other);
+  if (err != ENOENT) return ErrorOf(err, HostCallKind::Other);
   struct stat st;
   const std::string dir = DirectoryOf(path);
   return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? FILE_NOT_FOUND : PATH_NOT_FOUND;
@@ -85,7 +82,7 @@ int KeepRegularFile(int fd) {
   if (known && !S_ISREG(st.st_mode))
     error = ACCESS_DENIED;
   else if (!known || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-    error = ErrorOf(errno, HostOp::Other);
+    error = ErrorOf(errno, HostCallKind::Other);
   if (error) ::close(fd);
   return error;
 }
@@ -108,14 +105,14 @@ HostIo PosixRead(HostHandle file, void* buffer, std::size_t count) {
   const ssize_t n = ::read(Fd(file), buffer, count);
   if (n >= 0) return {static_cast<std::size_t>(n), 0};
   if (errno == EAGAIN) return {0, HOST_INTERRUPTED};  // a non-blocking input: wait again
-  return {0, ErrorOf(errno, HostOp::Read)};
+  return {0, ErrorOf(errno, HostCallKind::Read)};
 }
 
 HostIo PosixWrite(HostHandle file, const void* buffer, std::size_t count) {
   const ssize_t n = ::write(Fd(file), buffer, count);
   if (n > 0 || count == 0) return {static_cast<std::size_t>(n), 0};
   if (n == 0 || IsShortWriteErrno(errno)) return {0, HOST_DISK_FULL};
-  return {0, ErrorOf(errno, HostOp::Write)};
+  return {0, ErrorOf(errno, HostCallKind::Write)};
 }
 
 int PosixSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_t* position) {
@@ -123,7 +120,7 @@ int PosixSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_t*
                      : from == SeekFrom::Current ? SEEK_CUR
                                                  : SEEK_END;
   const off_t at = ::lseek(Fd(file), static_cast<off_t>(offset), whence);
-  if (at < 0) return ErrorOf(errno, HostOp::Other);
+  if (at < 0) return ErrorOf(errno, HostCallKind::Other);
   if (position) *position = at;
   return 0;
 }
@@ -133,7 +130,7 @@ int PosixSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_t*
 int PosixSize(HostHandle file, std::int64_t* size) {
   const off_t here = ::lseek(Fd(file), 0, SEEK_CUR);
   const off_t end = here < 0 ? -1 : ::lseek(Fd(file), 0, SEEK_END);
-  if (end < 0 || ::lseek(Fd(file), here, SEEK_SET) < 0) return ErrorOf(errno, HostOp::Other);
+  if (end < 0 || ::lseek(Fd(file), here, SEEK_SET) < 0) return ErrorOf(errno, HostCallKind::Other);
   *size = end;
   return 0;
 }
@@ -144,7 +141,7 @@ FileIdentity IdentityOf(const struct stat& st) {
 
 int PosixIdentify(HostHandle file, FileIdentity* identity) {
   struct stat st;
-  if (::fstat(Fd(file), &st) != 0) return ErrorOf(errno, HostOp::Other);
+  if (::fstat(Fd(file), &st) != 0) return ErrorOf(errno, HostCallKind::Other);
   *identity = IdentityOf(st);
   return 0;
 }
@@ -152,7 +149,7 @@ int PosixIdentify(HostHandle file, FileIdentity* identity) {
 // A close that a signal broke off has still released the descriptor on Linux.
 int PosixClose(HostHandle file) {
   if (::close(Fd(file)) == 0 || errno == EINTR) return 0;
-  return ErrorOf(errno, HostOp::Other);
+  return ErrorOf(errno, HostCallKind::Other);
 }
 
 NameKind KindOf(mode_t mode) {
@@ -165,7 +162,7 @@ int PosixStat(const char* path, bool followLinks, NameInfo* info) {
   struct stat st;
   const int result = followLinks ? ::stat(path, &st) : ::lstat(path, &st);
   if (result != 0) {
-    if (errno != ENOENT && errno != ENOTDIR) return ErrorOf(errno, HostOp::Other);
+    if (errno != ENOENT && errno != ENOTDIR) return ErrorOf(errno, HostCallKind::Other);
     *info = {};
     return 0;
   }
@@ -175,7 +172,7 @@ int PosixStat(const char* path, bool followLinks, NameInfo* info) {
 
 int PosixOpenScan(const char* directory, HostHandle* scan) {
   DIR* dir = ::opendir(directory);
-  if (!dir) return errno == ENOENT ? PATH_NOT_FOUND : ErrorOf(errno, HostOp::Other);
+  if (!dir) return errno == ENOENT ? PATH_NOT_FOUND : ErrorOf(errno, HostCallKind::Other);
   *scan = reinterpret_cast<HostHandle>(dir);
   return 0;
 }
@@ -187,7 +184,7 @@ int PosixNextEntry(HostHandle scan, std::string* name) {
     *name = entry->d_name;
     return 0;
   }
-  return errno == 0 ? NO_MORE_FILES : ErrorOf(errno, HostOp::Read);
+  return errno == 0 ? NO_MORE_FILES : ErrorOf(errno, HostCallKind::Read);
 }
 
 void PosixCloseScan(HostHandle scan) { ::closedir(reinterpret_cast<DIR*>(scan)); }
@@ -219,16 +216,13 @@ int PosixLock(HostHandle file, LockKind kind) {
       if (!SleepUnlessInterrupted()) return HOST_INTERRUPTED;
       continue;
     }
-    if (errno == EINTR) return HOST_INTERRUPTED;
-    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return HOST_NOT_SUPPORTED;
-    return ErrorOf(errno, HostOp::Other);
+    return ErrorOf(errno, HostCallKind::Lock);
   }
 }
 
 int PosixUnlock(HostHandle file) {
   if (::flock(Fd(file), LOCK_UN) == 0) return 0;
-  if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return HOST_NOT_SUPPORTED;
-  return ErrorOf(errno, HostOp::Other);
+  return ErrorOf(errno, HostCallKind::Lock);
 }
 
 bool Unsupported(int err) {
@@ -242,7 +236,7 @@ int PosixCreateUnpublished(const char* directory, HostHandle* file) {
   const int safe = fd < 0 ? fd : AboveStandardHandles(fd);
   if (safe < 0) {
     if (Unsupported(errno)) return HOST_NOT_SUPPORTED;
-    return errno == ENOENT ? PATH_NOT_FOUND : ErrorOf(errno, HostOp::Other);
+    return errno == ENOENT ? PATH_NOT_FOUND : ErrorOf(errno, HostCallKind::Other);
   }
   *file = safe;
   return 0;
@@ -255,7 +249,7 @@ int PosixPublish(HostHandle file, const char* path) {
   if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) return 0;
   if (errno == EEXIST) return FILE_EXISTS;
   if (Unsupported(errno) || errno == ENOENT) return HOST_NOT_SUPPORTED;
-  return ErrorOf(errno, HostOp::Other);
+  return ErrorOf(errno, HostCallKind::Other);
 }
 
 HostHandle PosixStandard(StandardStream stream) {

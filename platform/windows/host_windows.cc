@@ -70,7 +70,7 @@ bool IsConsole(HANDLE handle) {
   return GetConsoleMode(handle, &mode) != FALSE;
 }
 
-int LastError(WindowsCall call) { return HostErrorFromWindows(GetLastError(), call); }
+int LastError(HostCallKind call) { return HostErrorFromWindows(GetLastError(), call); }
 
 // A console read that returned nothing because Ctrl-C came.
 bool ConsoleReadBrokenByCtrl(HANDLE handle) {
@@ -89,7 +89,7 @@ int WindowsOpen(const char* path, OpenMode mode, HostHandle* file) {
   if (IsReadOnlyFile(name)) return ACCESS_DENIED;
   HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr,
                               Disposition(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return LastError(WindowsCall::Other);
+  if (handle == INVALID_HANDLE_VALUE) return LastError(HostCallKind::Other);
   if (!IsDiskFile(handle)) {
     CloseHandle(handle);
     return ACCESS_DENIED;
@@ -110,7 +110,7 @@ HostIo WindowsRead(HostHandle file, void* buffer, std::size_t count) {
   // A pipe whose writer has gone has ended, as a file ends.
   if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {0, 0};
   if (done > 0) return {done, 0};
-  return {0, HostErrorFromWindows(error, WindowsCall::Read)};
+  return {0, HostErrorFromWindows(error, HostCallKind::Read)};
 }
 
 HostIo WindowsWrite(HostHandle file, const void* buffer, std::size_t count) {
@@ -120,7 +120,7 @@ HostIo WindowsWrite(HostHandle file, const void* buffer, std::size_t count) {
   if (WriteFile(handle, buffer, TransferCount(count), &done, nullptr) || done > 0) {
     return {done, 0};
   }
-  return {0, LastError(WindowsCall::Write)};
+  return {0, LastError(HostCallKind::Write)};
 }
 
 int WindowsSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_t* position) {
@@ -132,7 +132,7 @@ int WindowsSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_
   distance.QuadPart = offset;
   LARGE_INTEGER reached;
   if (!SetFilePointerEx(handle, distance, &reached, MoveMethod(from))) {
-    return LastError(WindowsCall::Other);
+    return LastError(HostCallKind::Other);
   }
   if (position) *position = reached.QuadPart;
   return 0;
@@ -145,7 +145,7 @@ int WindowsSize(HostHandle file, std::int64_t* size) {
   // does on POSIX (162), so that the tool stops the same way on both hosts.
   if (!IsDiskFile(handle)) return GENERAL_FAILURE;
   LARGE_INTEGER length;
-  if (!GetFileSizeEx(handle, &length)) return LastError(WindowsCall::Other);
+  if (!GetFileSizeEx(handle, &length)) return LastError(HostCallKind::Other);
   *size = length.QuadPart;
   return 0;
 }
@@ -160,7 +160,7 @@ int WindowsIdentify(HostHandle file, FileIdentity* identity) {
     return 0;
   }
   BY_HANDLE_FILE_INFORMATION information;
-  if (!GetFileInformationByHandle(handle, &information)) return LastError(WindowsCall::Other);
+  if (!GetFileInformationByHandle(handle, &information)) return LastError(HostCallKind::Other);
   *identity = {
       information.dwVolumeSerialNumber,
       (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
@@ -170,7 +170,7 @@ int WindowsIdentify(HostHandle file, FileIdentity* identity) {
 int WindowsClose(HostHandle file) {
   HANDLE handle = AsWindowsHandle(file);
   if (handle == nullptr) return INVALID_HANDLE;
-  return CloseHandle(handle) ? 0 : LastError(WindowsCall::Other);
+  return CloseHandle(handle) ? 0 : LastError(HostCallKind::Other);
 }
 
 // Windows offers no copy between two open files' positions; the block copy serves.
@@ -214,7 +214,7 @@ int WindowsCreateUnpublished(const char* directory, HostHandle* file) {
                             std::to_wstring(++made) + L".tmp";
   HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, SHARE_ALL,
                               nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return LastError(WindowsCall::Other);
+  if (handle == INVALID_HANDLE_VALUE) return LastError(HostCallKind::Other);
   *file = AsHostHandle(handle);
   return 0;
 }
@@ -253,7 +253,7 @@ int WindowsPublish(HostHandle file, const char* path) {
       error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SAME_DEVICE ||
       error == ERROR_CALL_NOT_IMPLEMENTED)
     return HOST_NOT_SUPPORTED;
-  return HostErrorFromWindows(error, WindowsCall::Other);
+  return HostErrorFromWindows(error, HostCallKind::Other);
 }
 
 constexpr HostCalls WINDOWS_HOST_CALLS = {

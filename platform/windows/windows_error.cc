@@ -15,11 +15,11 @@ bool IsDeviceError(DWORD error) {
 }
 
 // An I/O error without a device code: a fault of the transfer it broke.
-int TransferFault(WindowsCall call) {
+int TransferFault(HostCallKind call) {
   switch (call) {
-    case WindowsCall::Read:
+    case HostCallKind::Read:
       return READ_FAULT;
-    case WindowsCall::Write:
+    case HostCallKind::Write:
       return WRITE_FAULT;
     default:
       return GENERAL_FAILURE;
@@ -27,7 +27,7 @@ int TransferFault(WindowsCall call) {
 }
 }  // namespace
 
-int HostErrorFromWindows(std::uint32_t error, WindowsCall call) {
+int HostErrorFromWindows(std::uint32_t error, HostCallKind call) {
   if (IsDeviceError(error)) return WRITE_PROTECTED + static_cast<int>(error - ERROR_WRITE_PROTECT);
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -64,7 +64,7 @@ int HostErrorFromWindows(std::uint32_t error, WindowsCall call) {
       return HOST_INTERRUPTED;
     case ERROR_NOT_SUPPORTED:
     case ERROR_INVALID_FUNCTION:
-      return call == WindowsCall::Lock ? HOST_NOT_SUPPORTED : GENERAL_FAILURE;
+      return call == HostCallKind::Lock ? HOST_NOT_SUPPORTED : GENERAL_FAILURE;
     case ERROR_DEVICE_NOT_CONNECTED:
       return DRIVE_NOT_READY;
     case ERROR_IO_DEVICE:

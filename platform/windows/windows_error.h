@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-// The kind of call that failed: a device error reads as a read or write fault only for
-// a transfer, and a lock the file system does not keep is no failure.
-enum class WindowsCall { Read, Write, Lock, Other };
+#include "platform/host_call_kind.h"
 
 // `error` is GetLastError()'s value after the failed call.
-int HostErrorFromWindows(std::uint32_t error, WindowsCall call);
+int HostErrorFromWindows(std::uint32_t error, HostCallKind call);

@@ -45,7 +45,7 @@ int WindowsLock(HostHandle file, LockKind kind) {
     if (TryLock(handle, kind)) return 0;
     const DWORD error = GetLastError();
     if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
-      return HostErrorFromWindows(error, WindowsCall::Lock);
+      return HostErrorFromWindows(error, HostCallKind::Lock);
     }
     if (WaitForCtrl(LOCK_RETRY_MS)) return HOST_INTERRUPTED;
   }
@@ -59,5 +59,5 @@ int WindowsUnlock(HostHandle file) {
   const DWORD error = GetLastError();
   // Unlocking a file that holds no lock is no failure (Wine tells it as a lock conflict).
   if (error == ERROR_NOT_LOCKED || error == ERROR_LOCK_VIOLATION) return 0;
-  return HostErrorFromWindows(error, WindowsCall::Lock);
+  return HostErrorFromWindows(error, HostCallKind::Lock);
 }

@@ -48,7 +48,7 @@ int Describe(HANDLE handle, bool followLinks, NameInfo* info) {
   }
   BY_HANDLE_FILE_INFORMATION information;
   if (!GetFileInformationByHandle(handle, &information)) {
-    return HostErrorFromWindows(GetLastError(), WindowsCall::Other);
+    return HostErrorFromWindows(GetLastError(), HostCallKind::Other);
   }
   info->Identity = {
       information.dwVolumeSerialNumber,
@@ -95,7 +95,7 @@ int WindowsStat(const char* path, bool followLinks, NameInfo* info) {
                               flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    if (!IsMissing(error)) return HostErrorFromWindows(error, WindowsCall::Other);
+    if (!IsMissing(error)) return HostErrorFromWindows(error, HostCallKind::Other);
     *info = {NameKind::Missing, {}};
     return 0;
   }
@@ -120,7 +120,7 @@ int WindowsOpenScan(const char* directory, HostHandle* scan) {
       // No directory of that name, however Windows words it (Wine says "invalid name"
       // for a file's name): DOS's path not found.
       return HostErrorFromWindows(!directory && IsMissing(error) ? ERROR_PATH_NOT_FOUND : error,
-                                  WindowsCall::Other);
+                                  HostCallKind::Other);
     }
   }
   *scan = reinterpret_cast<HostHandle>(opened);
@@ -133,7 +133,7 @@ int WindowsNextEntry(HostHandle scan, std::string* name) {
   if (!scanning->EntryWaiting) {
     if (scanning->Search == INVALID_HANDLE_VALUE) return NO_MORE_FILES;
     if (!FindNextFileW(scanning->Search, &scanning->Entry)) {
-      return HostErrorFromWindows(GetLastError(), WindowsCall::Other);
+      return HostErrorFromWindows(GetLastError(), HostCallKind::Other);
     }
   }
   scanning->EntryWaiting = false;

@@ -11,8 +11,12 @@
 #include "library/format.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
+#include "platform/fast_copy.h"
 #include "platform/file.h"
+#include "platform/file_lock.h"
+#include "platform/host_names.h"
 #include "platform/run_end.h"
+#include "platform/whole_file.h"
 #include "platform/wildcard_search.h"
 
 namespace {

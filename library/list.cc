@@ -7,6 +7,7 @@
 #include "library/format.h"
 #include "platform/console.h"
 #include "platform/file.h"
+#include "platform/file_lock.h"
 
 namespace {
 // Lines printed before the first entry; a page prompt comes when the count reaches

@@ -1,4 +1,5 @@
-// Case-insensitive resolution of DOS names, one path component at a time.
+// Case-insensitive resolution of DOS names, one path component at a time, and the
+// checks of whether two names lead to one file.
 #include "platform/host_names.h"
 
 #include <algorithm>
@@ -6,9 +7,16 @@
 
 #include "platform/ascii_case.h"
 #include "platform/dos_error.h"
+#include "platform/file_table.h"
 #include "platform/host.h"
+#include "platform/interrupt.h"
+#include "platform/run_end.h"
 
 namespace {
+bool Unreadable(int error) {
+  return error == FILE_NOT_FOUND || error == PATH_NOT_FOUND || error == ACCESS_DENIED;
+}
+
 struct Lookup {
   std::optional<std::string> Found;
   int Error = 0;
@@ -19,10 +27,6 @@ Lookup Exists(const std::string& path) {
   NameInfo info;
   if (const int error = Host.Stat(path.c_str(), false, &info)) return {std::nullopt, error};
   return {info.Kind == NameKind::Missing ? std::nullopt : std::optional(path), 0};
-}
-
-bool Unreadable(int error) {
-  return error == FILE_NOT_FOUND || error == PATH_NOT_FOUND || error == ACCESS_DENIED;
 }
 
 // The entry of `dir` that equals `name` without regard to case, first in byte order.
@@ -83,4 +87,36 @@ HostPathResult HostPath(std::string_view dosName) {
   }
   if (name.size() > 1 && name.back() == '/') path += '/';
   return {path, 0};
+}
+
+namespace {
+// What the file that `name` leads to is (links followed); Missing when nothing is there.
+NameInfo WhatNameLeadsTo(const Str255& name, CallSite site) {
+  const HostPathResult path = HostPath(name.View());
+  if (path.Error) FailureStop(path.Error, site);
+  NameInfo named;
+  if (const int error = Host.Stat(path.Path.c_str(), true, &named)) FailureStop(error, site);
+  return named;
+}
+}  // namespace
+
+bool IsSameFile(const std::string& hostPath, const Str255& name, CallSite site) {
+  CheckInterrupt();
+  if (name.Length() == 0) return false;
+  NameInfo found;
+  if (const int error = Host.Stat(hostPath.c_str(), true, &found)) FailureStop(error, site);
+  if (found.Kind == NameKind::Missing) return false;
+  const NameInfo named = WhatNameLeadsTo(name, site);
+  return named.Kind != NameKind::Missing && named.Identity == found.Identity;
+}
+
+void RefuseSameFile(const Str255& name, FileHandle file, CallSite site) {
+  CheckInterrupt();
+  if (name.Length() == 0) return;
+  // Without the open file's identity the name cannot be cleared, and creating it might
+  // cut that very file.
+  FileIdentity open;
+  if (const int error = Host.Identify(HostOf(file), &open)) FailureStop(error, site);
+  const NameInfo named = WhatNameLeadsTo(name, site);
+  if (named.Kind != NameKind::Missing && named.Identity == open) FailureStop(ACCESS_DENIED, site);
 }

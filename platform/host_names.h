@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/call_site.h"
+#include "platform/file_handle.h"
+#include "platform/short_string.h"
+
 // Longest name DOS takes; the rest is cut off.
 inline constexpr std::size_t DOS_NAME_MAX = 79;
 
@@ -22,3 +26,11 @@ std::string InDirectory(const std::string& dir, std::string_view name);
 // given, so a create makes it under the name as typed. A directory that cannot be read
 // or searched is no failure (the name stays as given); a device error is.
 HostPathResult HostPath(std::string_view dosName);
+
+// True when the file at `hostPath` (as a search found it) is the very file that `name`
+// leads to, whatever names or links lead to either; false when either is not there.
+bool IsSameFile(const std::string& hostPath, const Str255& name, CallSite site = {});
+
+// Failure stop 5 (access denied) when `name` leads to the very file that is open as
+// `file`, whatever name or link leads there: creating it would cut that file.
+void RefuseSameFile(const Str255& name, FileHandle file, CallSite site = {});

@@ -3,7 +3,7 @@
 #include "platform/start.h"
 
 #include "platform/console.h"
-#include "platform/file.h"
+#include "platform/file_table.h"
 #include "platform/host.h"
 
 void StartPlatform() {

@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/file.h"
+#include "platform/file_table.h"
 #include "platform/host.h"
 
 namespace {

@@ -1,0 +1,18 @@
+// The library lock: a whole-file lock, shared or exclusive, held until the file is
+// closed; Ctrl-C ends a wait for it at once.
+//
+// Usage: LockFile(library, LockKind::Exclusive) right after the open; the close lets go.
+// Where the file system keeps no locks the run goes on without one, as it would on DOS.
+#pragma once
+
+#include "platform/call_site.h"
+#include "platform/file_handle.h"
+#include "platform/host.h"
+
+// The checked wait on an open file, its pending bytes written out first: a failure is
+// the failure stop, Ctrl-C ends the run, and no locks here is no failure.
+void LockFile(FileHandle file, LockKind kind, CallSite site = {});
+
+// The same for a caller that handles the failure: 0 (locked, or no locks here) or the
+// DOS error number. Ctrl-C still ends the run.
+int TryLockFile(FileHandle file, LockKind kind);

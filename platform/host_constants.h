@@ -1,0 +1,9 @@
+// The sizes the layer above the seam takes from the host it is built for:
+// each host folder holds its own values.
+#pragma once
+
+#if defined(_WIN32)
+#include "platform/windows/windows_constants.h"
+#else
+#include "platform/posix/posix_constants.h"
+#endif

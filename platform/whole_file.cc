@@ -1,0 +1,49 @@
+// Making a file appear whole through the host's unnamed create and publish.
+#include "platform/whole_file.h"
+
+#include "platform/dos_error.h"
+#include "platform/file_lock.h"
+#include "platform/file_table.h"
+#include "platform/host_names.h"
+#include "platform/interrupt.h"
+#include "platform/run_end.h"
+
+namespace {
+// The directory part of a host path: "." for a bare name.
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+}  // namespace
+
+WholeFileAttempt TryCreateWholeLocked(const Str255& name, const void* data, std::uint32_t count,
+                                      CallSite site) {
+  CheckInterrupt();
+  if (name.Length() == 0) return {};
+  const HostPathResult path = HostPath(name.View());
+  if (path.Error) FailureStop(path.Error, site);
+  HostHandle host = NO_HOST_HANDLE;
+  // Whatever keeps the host from making the file this way (a directory that is missing
+  // or may not be written to, a device error, a name that is no file's) is met again by
+  // the plain way, which reports it as it always has.
+  if (Host.CreateUnpublished(DirectoryOf(path.Path).c_str(), &host) != 0) return {};
+  FileHandle file = NO_FILE;
+  if (const int error = TrackOpenedFile(host, file)) {
+    Host.Close(host);
+    FailureStop(error, site);
+  }
+  LockFile(file, LockKind::Exclusive, site);  // no other run can see it yet: at once
+  // A device that cannot take the bytes (a full disk) is met by the plain way too, which
+  // reports it as it always has, the name then holding what fitted.
+  const Moved written = WriteAny(file, data, count);
+  if (written.Error || written.Done < count || WriteOutFile(file) != 0) {
+    (void)CloseHostFile(file);
+    return {};
+  }
+  const int published = Host.Publish(host, path.Path.c_str());
+  if (published == 0) return {file, WholeFileOutcome::Made};
+  (void)CloseHostFile(file);  // without a name it is gone with its handle
+  if (published == FILE_EXISTS) return {NO_FILE, WholeFileOutcome::NameTaken};
+  return {};
+}

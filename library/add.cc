@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
+#include "library/block_copy.h"
 #include "library/format.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
-#include "platform/fast_copy.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
 #include "platform/host_names.h"
@@ -44,9 +44,7 @@ struct AddRun {
 // may not be opened the create fails too, and says so). Any other failure, such as a
 // device error, says nothing of the file: creating it then could cut a library that is
 // there, so it ends the run instead.
-bool MakesNewLibrary(int openError) {
-  return openError == FILE_NOT_FOUND || openError == PATH_NOT_FOUND || openError == ACCESS_DENIED;
-}
+bool MakesNewLibrary(int openError) { return LeadsNowhereReachable(openError); }
 
 FileHandle LockedLibrary(FileHandle library) {
   LockFile(library, LockKind::Exclusive);
@@ -105,23 +103,6 @@ void LoadOrRecoverIndex(FileHandle library, AddRun& run) {
   run.Index.NextFree.Set(Add32(run.IndexPos, static_cast<std::int32_t>(MASTER_INDEX_SIZE)));
 }
 
-// Copies at most `size` bytes from the source to the library's position; returns the
-// bytes stored. A short write (a full disk) is failure stop 101, before anything
-// records the bytes.
-std::int32_t CopyIntoLibrary(FileHandle source, FileHandle library, std::int32_t size,
-                             AddRun& run) {
-  // The host moves what it can; the block loop goes on from the byte where it stopped.
-  auto copied = static_cast<std::int32_t>(
-      CopyFast(source, library, static_cast<std::uint32_t>(size < 0 ? 0 : size)));
-  while (copied < size) {
-    const std::uint32_t got = ReadBlock(source, run.CopyBuffer, NextBlockLength(size - copied));
-    if (got == 0) break;
-    WriteWholeBlock(library, run.CopyBuffer, got);
-    copied += static_cast<std::int32_t>(got);
-  }
-  return copied;
-}
-
 // One file's step: open the library, load its index, append the file at NextFree,
 // rewrite the index, close. The file is opened where the search found it; the row and
 // the progress line hold its bare name.
@@ -158,7 +139,7 @@ void AddFile(AddRun& run, const SearchEntry& found) {
     RefuseLibraryFull();
   }
   const std::int32_t stored =
-      CopyIntoLibrary(source, library, static_cast<std::int32_t>(size), run);
+      CopyBlocks(source, library, static_cast<std::int32_t>(size), run.CopyBuffer);
   CloseFile(source);
 
   row.Size.Set(stored);

@@ -4,12 +4,12 @@
 // before or after its current file.
 #include "library/extract.h"
 
+#include "library/block_copy.h"
 #include "library/format.h"
+#include "library/index_read.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
-#include "platform/fast_copy.h"
 #include "platform/file.h"
-#include "platform/file_lock.h"
 #include "platform/host_names.h"
 #include "platform/run_end.h"
 
@@ -25,20 +25,11 @@ void CopyEntryOut(FileHandle library, std::int32_t indexPos, const IndexEntry& e
                   const Str255& name) {
   std::uint8_t copyBuffer[COPY_BLOCK];
   SeekFile(library, static_cast<std::uint32_t>(Add32(indexPos, entry.Offset.Get())));
-  std::int32_t remaining = entry.Size.Get();
-  if (remaining < 0) FailureStop(SHORT_READ_ERROR, {});
+  const std::int32_t size = entry.Size.Get();
+  if (size < 0) FailureStop(SHORT_READ_ERROR, {});
   RefuseSameFile(name, library);
   const FileHandle output = CreateFile(name);
-  // The host moves what it can; the block loop goes on from the byte where it stopped.
-  remaining -=
-      static_cast<std::int32_t>(CopyFast(library, output, static_cast<std::uint32_t>(remaining)));
-  do {
-    const std::uint32_t block = NextBlockLength(remaining);
-    const std::uint32_t got = ReadBlock(library, copyBuffer, block);
-    if (got == 0 && block > 0) FailureStop(SHORT_READ_ERROR, {});
-    WriteWholeBlock(output, copyBuffer, got);
-    remaining -= static_cast<std::int32_t>(got);
-  } while (remaining != 0);
+  if (CopyBlocks(library, output, size, copyBuffer) < size) FailureStop(SHORT_READ_ERROR, {});
   CloseFile(output);
 }
 }  // namespace
@@ -52,10 +43,7 @@ void ExtractFile(Str255 archive, std::int32_t indexPos, Str255 fileName) {
   WriteLine("...");
 
   MasterIndex index;
-  const FileHandle library = OpenFile(archive);
-  LockFile(library, LockKind::Shared);
-  SeekFile(library, static_cast<std::uint32_t>(indexPos));
-  ReadWholeBlock(library, &index, MASTER_INDEX_SIZE);
+  const FileHandle library = OpenAndReadIndex(archive, indexPos, index);
   const EntryName request = SplitName(name);
 
   bool found = false;

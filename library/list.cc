@@ -5,9 +5,9 @@
 #include "library/list.h"
 
 #include "library/format.h"
+#include "library/index_read.h"
 #include "platform/console.h"
 #include "platform/file.h"
-#include "platform/file_lock.h"
 
 namespace {
 // Lines printed before the first entry; a page prompt comes when the count reaches
@@ -18,11 +18,7 @@ constexpr int NUMBER_COLUMNS = 10;
 constexpr std::size_t NAME_COLUMNS = 10;
 
 void LoadIndex(const Str255& archive, std::int32_t indexPos, MasterIndex& index) {
-  const FileHandle library = OpenFile(archive);
-  LockFile(library, LockKind::Shared);
-  SeekFile(library, static_cast<std::uint32_t>(indexPos));
-  ReadWholeBlock(library, &index, MASTER_INDEX_SIZE);
-  CloseFile(library);
+  CloseFile(OpenAndReadIndex(archive, indexPos, index));
 }
 
 void PrintHead(const MasterIndex& index, std::int32_t indexPos) {

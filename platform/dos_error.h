@@ -19,3 +19,10 @@ inline constexpr int DRIVE_NOT_READY = 152;
 inline constexpr int WRITE_FAULT = 160;
 inline constexpr int READ_FAULT = 161;
 inline constexpr int GENERAL_FAILURE = 162;
+
+// The error says the name leads to nothing this run can reach: no such file (2), no such
+// directory on its path (3), or access refused (5). A search takes such a directory for
+// an empty one, a lookup keeps the name as typed, and `a` makes such a library anew.
+inline bool LeadsNowhereReachable(int error) {
+  return error == FILE_NOT_FOUND || error == PATH_NOT_FOUND || error == ACCESS_DENIED;
+}

@@ -13,10 +13,6 @@
 #include "platform/run_end.h"
 
 namespace {
-bool Unreadable(int error) {
-  return error == FILE_NOT_FOUND || error == PATH_NOT_FOUND || error == ACCESS_DENIED;
-}
-
 struct Lookup {
   std::optional<std::string> Found;
   int Error = 0;
@@ -33,7 +29,7 @@ Lookup Exists(const std::string& path) {
 Lookup FindIgnoringCase(const std::string& dir, std::string_view name) {
   HostHandle scan = NO_HOST_HANDLE;
   if (const int error = Host.OpenScan(dir.empty() ? "." : dir.c_str(), &scan))
-    return {std::nullopt, Unreadable(error) ? 0 : error};
+    return {std::nullopt, LeadsNowhereReachable(error) ? 0 : error};
   Lookup best;
   std::string entry;
   int status = 0;

@@ -6,16 +6,8 @@
 #include "platform/file_table.h"
 #include "platform/host_names.h"
 #include "platform/interrupt.h"
+#include "platform/path_parts.h"
 #include "platform/run_end.h"
-
-namespace {
-// The directory part of a host path: "." for a bare name.
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-}  // namespace
 
 WholeFileAttempt TryCreateWholeLocked(const Str255& name, const void* data, std::uint32_t count,
                                       CallSite site) {

@@ -52,10 +52,6 @@ std::uint8_t AttributeOf(const std::string& path, CallSite site) {
   return info.Kind == NameKind::Regular ? ARCHIVE_ATTR : 0;
 }
 
-bool Unreadable(int error) {
-  return error == FILE_NOT_FOUND || error == PATH_NOT_FOUND || error == ACCESS_DENIED;
-}
-
 struct Candidate {
   std::string Upper;
   std::string Host;
@@ -97,7 +93,7 @@ int WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMask, CallSit
   }
   HostHandle scan = NO_HOST_HANDLE;
   if (const int error = Host.OpenScan(dir.c_str(), &scan)) {
-    if (Unreadable(error)) return PATH_NOT_FOUND;
+    if (LeadsNowhereReachable(error)) return PATH_NOT_FOUND;
     FailureStop(error, site);
   }
 

@@ -12,6 +12,8 @@
 
 #include "platform/posix/copy_chunk.h"
 #include "platform/posix/errno_map.h"
+#include "platform/posix/posix_descriptors.h"
+#include "platform/posix/posix_signals.h"
 
 namespace {
 constexpr int PIPE_BYTES = 1 << 20;
@@ -51,16 +53,6 @@ void DropPipe() {
   copyPipe = CopyPipe{};
 }
 
-// Moves a descriptor that landed on a standard handle's number above them: console text
-// written there must never pour into the copy. -1 when it cannot move.
-int AboveStandardHandles(int fd) {
-  constexpr int FIRST_DATA_DESCRIPTOR = 3;
-  if (fd >= FIRST_DATA_DESCRIPTOR) return fd;
-  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, FIRST_DATA_DESCRIPTOR);
-  close(fd);
-  return moved;
-}
-
 // The pipe, or nullptr when none can be made. Enlarging it may be refused (a lower
 // pipe-max-size); the chunks then follow the capacity it has.
 const CopyPipe* ThePipe() {
@@ -88,31 +80,6 @@ const CopyPipe* ThePipe() {
   copyPipe.Owner = getpid();
   return &copyPipe;
 }
-
-// SIGINT held off for one call: a kernel copy is never cut short by it, and a SIGINT that
-// came meanwhile is delivered when the caller's mask comes back.
-class InterruptHold {
- public:
-  InterruptHold() {
-    sigset_t interrupt;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    sigprocmask(SIG_BLOCK, &interrupt, &previous_);
-  }
-  ~InterruptHold() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  InterruptHold(const InterruptHold&) = delete;
-  InterruptHold& operator=(const InterruptHold&) = delete;
-
-  // A SIGINT is waiting that the caller will see once this call returns.
-  bool CallerInterrupted() const {
-    if (sigismember(&previous_, SIGINT) == 1) return false;  // the caller holds it itself
-    sigset_t pending;
-    return sigpending(&pending) == 0 && sigismember(&pending, SIGINT) == 1;
-  }
-
- private:
-  sigset_t previous_;
-};
 
 // 0 when the fast copy may run between these descriptors, else why not.
 int CheckEnds(int from, int to) {
@@ -203,7 +170,7 @@ HostIo PosixCopyRange(HostHandle from, HostHandle to, std::size_t count) {
   if (destinationStart < 0) return {0, CopyError(errno, CopySide::Destination)};
 
   const std::size_t budget = std::min(count, POSIX_COPY_RANGE_MOST);
-  const InterruptHold hold;
+  const InterruptHeldOff hold;
   std::size_t moved = 0;
   // At least one chunk moves whatever is pending: {0, 0} must only ever mean the source's end.
   do {

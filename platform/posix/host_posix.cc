@@ -14,14 +14,14 @@
 
 #include "platform/dos_error.h"
 #include "platform/host.h"
+#include "platform/path_parts.h"
 #include "platform/posix/copy_range.h"
 #include "platform/posix/errno_map.h"
+#include "platform/posix/posix_descriptors.h"
+#include "platform/posix/posix_signals.h"
 
 namespace {
 constexpr mode_t NEW_FILE_MODE = 0666;  // normal attributes: what the umask allows
-// The lowest descriptor a data file may have: 0, 1 and 2 are the standard handles, and a
-// file that took one of their numbers would receive the console's text.
-constexpr int FIRST_DATA_DESCRIPTOR = 3;
 // How long a wait for a contended lock sleeps between tries; Ctrl-C ends it at once.
 constexpr long LOCK_RETRY_NANOSECONDS = 2'000'000;
 
@@ -33,28 +33,12 @@ int Fd(HostHandle handle) { return static_cast<int>(handle); }
 
 int ErrorOf(int err, HostCallKind call) { return HostErrorFromErrno(err, call); }
 
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // DOS tells a missing file (2) from a missing directory on its path (3).
 int OpenError(int err, const std::string& path) {
   if (err != ENOENT) return ErrorOf(err, HostCallKind::Other);
   struct stat st;
   const std::string dir = DirectoryOf(path);
   return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? FILE_NOT_FOUND : PATH_NOT_FOUND;
-}
-
-// Moves a descriptor that landed on a standard handle's number above them.
-int AboveStandardHandles(int fd) {
-  if (fd >= FIRST_DATA_DESCRIPTOR) return fd;
-  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, FIRST_DATA_DESCRIPTOR);
-  const int err = errno;
-  ::close(fd);
-  errno = err;
-  return moved;
 }
 
 int OpenFlags(OpenMode mode) {
@@ -192,13 +176,9 @@ void PosixCloseScan(HostHandle scan) { ::closedir(reinterpret_cast<DIR*>(scan));
 // Sleeps one retry interval with Ctrl-C let through only inside the sleep, so that a
 // Ctrl-C that came just before is seen, never slept over.
 bool SleepUnlessInterrupted() {
-  sigset_t blockInt, previous;
-  sigemptyset(&blockInt);
-  sigaddset(&blockInt, SIGINT);
-  sigprocmask(SIG_BLOCK, &blockInt, &previous);
+  const InterruptHeldOff held;
   const timespec interval = {0, LOCK_RETRY_NANOSECONDS};
-  if (!interrupted) ::ppoll(nullptr, 0, &interval, &previous);
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (!interrupted) ::ppoll(nullptr, 0, &interval, &held.Previous());
   return !interrupted;
 }
 
@@ -261,22 +241,13 @@ bool PosixIsTerminal(HostHandle handle) { return ::isatty(Fd(handle)) == 1; }
 // Ctrl-C is let through only inside ppoll, so it cannot slip in between the check of
 // the flag and the wait.
 int PosixWaitReadable(HostHandle handle) {
-  sigset_t blockInt, previous;
-  sigemptyset(&blockInt);
-  sigaddset(&blockInt, SIGINT);
-  sigprocmask(SIG_BLOCK, &blockInt, &previous);
-  int result = 0;
+  const InterruptHeldOff held;
   for (;;) {
-    if (interrupted) {
-      result = HOST_INTERRUPTED;
-      break;
-    }
+    if (interrupted) return HOST_INTERRUPTED;
     struct pollfd p = {Fd(handle), POLLIN, 0};
-    const int ready = ::ppoll(&p, 1, nullptr, &previous);
-    if (ready > 0 || (ready < 0 && !interrupted)) break;  // readable, or let read report it
+    const int ready = ::ppoll(&p, 1, nullptr, &held.Previous());
+    if (ready > 0 || (ready < 0 && !interrupted)) return 0;  // readable, or let read report it
   }
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-  return result;
 }
 
 // A standard handle the run was started without is filled before anything is opened, so

@@ -18,7 +18,6 @@
 #include "platform/windows/windows_path.h"
 
 namespace {
-constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // A console read that Ctrl-C ended may return before the handler has raised the flag;
 // this long is waited for it.
 constexpr DWORD CTRL_SETTLE_MS = 100;
@@ -63,11 +62,6 @@ bool IsReadOnlyFile(const std::wstring& name) {
   const DWORD attributes = GetFileAttributesW(name.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
          (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-bool IsConsole(HANDLE handle) {
-  DWORD mode = 0;
-  return GetConsoleMode(handle, &mode) != FALSE;
 }
 
 int LastError(HostCallKind call) { return HostErrorFromWindows(GetLastError(), call); }
@@ -161,9 +155,7 @@ int WindowsIdentify(HostHandle file, FileIdentity* identity) {
   }
   BY_HANDLE_FILE_INFORMATION information;
   if (!GetFileInformationByHandle(handle, &information)) return LastError(HostCallKind::Other);
-  *identity = {
-      information.dwVolumeSerialNumber,
-      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+  *identity = IdentityOf(information);
   return 0;
 }
 

@@ -1,7 +1,10 @@
-// Win32 handles as the host seam's HostHandle, and back.
+// Win32 handles as the host seam's HostHandle, and back, and what the Windows host asks
+// of every handle: how files are shared, whether it is a console, which file it is.
 #pragma once
 
 #include <windows.h>
+
+#include <cstdint>
 
 #include "platform/host.h"
 
@@ -15,4 +18,19 @@ inline HostHandle AsHostHandle(HANDLE handle) {
 inline HANDLE AsWindowsHandle(HostHandle handle) {
   if (handle == NO_HOST_HANDLE || handle == 0) return nullptr;
   return reinterpret_cast<HANDLE>(handle);
+}
+
+// Files are shared with everyone, as DOS shared them.
+inline constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+inline bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != FALSE;
+}
+
+// Which file on which volume the information describes.
+inline FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+  return {
+      information.dwVolumeSerialNumber,
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }

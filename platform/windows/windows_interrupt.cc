@@ -25,11 +25,6 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
   return TRUE;
 }
 
-bool IsConsole(HANDLE handle) {
-  DWORD mode = 0;
-  return GetConsoleMode(handle, &mode) != FALSE;
-}
-
 // Waits for the console's input events or Ctrl-C.
 int WaitConsoleInput(HANDLE input) {
   HANDLE waits[2] = {ctrlEvent, input};

@@ -14,8 +14,6 @@
 #include "platform/windows/windows_path.h"
 
 namespace {
-constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
 // Errors that mean the name leads nowhere.
 bool IsMissing(DWORD error) {
   switch (error) {
@@ -50,9 +48,7 @@ int Describe(HANDLE handle, bool followLinks, NameInfo* info) {
   if (!GetFileInformationByHandle(handle, &information)) {
     return HostErrorFromWindows(GetLastError(), HostCallKind::Other);
   }
-  info->Identity = {
-      information.dwVolumeSerialNumber,
-      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+  info->Identity = IdentityOf(information);
   if (!followLinks && IsLink(handle)) {
     info->Kind = NameKind::Other;
   } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {

@@ -1,16 +1,26 @@
-// The wait for the library lock, checked or tried.
+// The wait for the library lock above the host's single tries.
 #include "platform/file_lock.h"
 
 #include "platform/file_table.h"
+#include "platform/host_constants.h"
 #include "platform/interrupt.h"
 #include "platform/run_end.h"
+
+int WaitForLock(HostHandle file, LockKind kind) {
+  for (;;) {
+    if (Host.InterruptPending()) return HOST_INTERRUPTED;
+    const int result = Host.Lock(file, kind);
+    if (result != HOST_LOCK_BUSY) return result;
+    if (Host.Pause(HOST_LOCK_RETRY_MS) == HOST_INTERRUPTED) return HOST_INTERRUPTED;
+  }
+}
 
 int TryLockFile(FileHandle file, LockKind kind) {
   CheckInterrupt();
   if (IsStandardHandle(file)) return 0;
   if (const int error = WriteOutFile(file)) return error;
   for (;;) {
-    const int error = Host.Lock(HostOf(file), kind);
+    const int error = WaitForLock(HostOf(file), kind);
     if (error == 0 || error == HOST_NOT_SUPPORTED) return 0;  // no locks here: as DOS, without
     if (error != HOST_INTERRUPTED) return error;
     CheckInterrupt();

@@ -21,6 +21,7 @@ inline constexpr int HOST_DISK_FULL = -2;      // a write the device took nothin
                                                // disk, file-size limit, closed pipe)
 inline constexpr int HOST_NOT_SUPPORTED = -3;  // not supported here (a lock, the fast
                                                // copy): go on without it
+inline constexpr int HOST_LOCK_BUSY = -4;      // another holds a lock that excludes this one
 
 // The bytes a transfer moved (meaningful when Error is 0; 0 at the end of a file).
 struct HostIo {
@@ -74,22 +75,23 @@ struct HostCalls {
   int (*NextEntry)(HostHandle scan, std::string* name);
   void (*CloseScan)(HostHandle scan);
 
-  // The library lock: waits until it is granted. HOST_INTERRUPTED when Ctrl-C came
-  // meanwhile, HOST_NOT_SUPPORTED where the file system keeps no locks.
+  // The library lock, tried once: 0 when granted, HOST_LOCK_BUSY while another holds a
+  // lock that excludes it, HOST_NOT_SUPPORTED where the file system keeps no locks. The
+  // wait is above the seam (platform/file_lock.h).
   int (*Lock)(HostHandle file, LockKind kind);
   int (*Unlock)(HostHandle file);
 
   // A file that appears whole: made in `directory` where no other run looks for it
   // (CreateUnpublished: without a name, or under a temporary one), filled and locked
   // through its handle, then given `path` (Publish), which fails with FILE_EXISTS (80)
-  // when that name is taken meanwhile. HOST_NOT_SUPPORTED where the host or the file
-  // system cannot do it; the caller then makes the file the plain way.
+  // when that name is taken meanwhile. HOST_NOT_SUPPORTED where the host or
+  // the file system cannot do it; the caller then makes the file the plain way.
   int (*CreateUnpublished)(const char* directory, HostHandle* file);
   int (*Publish)(HostHandle file, const char* path);
 
   // The fast copy: moves up to `count` bytes from one file's position to another's,
-  // inside the host, both positions moving on. HOST_NOT_SUPPORTED where the host cannot
-  // do it for these two files; then nothing moved.
+  // inside the host, both positions moving on. HOST_NOT_SUPPORTED where the host cannot do
+  // it for these two files; then nothing moved.
   HostIo (*CopyRange)(HostHandle from, HostHandle to, std::size_t count);
 
   // The console: standard input and output, whether one is a terminal, and a wait until
@@ -97,6 +99,10 @@ struct HostCalls {
   HostHandle (*Standard)(StandardStream stream);
   bool (*IsTerminal)(HostHandle handle);
   int (*WaitReadable)(HostHandle handle);
+
+  // A pause of `milliseconds` that Ctrl-C ends at once (HOST_INTERRUPTED, also when it
+  // came before); 0 when the time passed.
+  int (*Pause)(unsigned milliseconds);
 
   // The process: made ready before anything else (the standard handles held, Ctrl-C
   // turned into a flag), asked whether Ctrl-C came, and ended with a status. Exit does

@@ -1,4 +1,4 @@
-// The sizes the layer above the seam takes from the host it is built for:
+// The sizes and pauses the layer above the seam takes from the host it is built for:
 // each host folder holds its own values.
 #pragma once
 

@@ -8,8 +8,10 @@
 #include "platform/host.h"
 
 namespace {
-// A lock call's own outcome: a file system that keeps no locks.
+// The lock's own outcomes. A lock kept over NFS may answer EDEADLK; this run holds no
+// other lock while it waits, so it cannot be part of a deadlock and simply tries again.
 int LockOutcome(int err) {
+  if (err == EWOULDBLOCK || err == EDEADLK) return HOST_LOCK_BUSY;
   if (err == ENOLCK || err == EOPNOTSUPP || err == EINVAL) return HOST_NOT_SUPPORTED;
   return 0;
 }

@@ -5,7 +5,7 @@
 #include "platform/host_call_kind.h"
 
 // What a failed host call of the given kind returns: a DOS error number, or
-// HOST_INTERRUPTED (a signal) or HOST_NOT_SUPPORTED (a lock call).
+// HOST_INTERRUPTED (a signal), HOST_LOCK_BUSY or HOST_NOT_SUPPORTED (a lock call).
 int HostErrorFromErrno(int err, HostCallKind call);
 
 // Errors that DOS reports as a write that took fewer bytes than asked (a full disk),

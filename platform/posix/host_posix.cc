@@ -22,8 +22,6 @@
 
 namespace {
 constexpr mode_t NEW_FILE_MODE = 0666;  // normal attributes: what the umask allows
-// How long a wait for a contended lock sleeps between tries; Ctrl-C ends it at once.
-constexpr long LOCK_RETRY_NANOSECONDS = 2'000'000;
 
 volatile sig_atomic_t interrupted = 0;
 
@@ -173,36 +171,27 @@ int PosixNextEntry(HostHandle scan, std::string* name) {
 
 void PosixCloseScan(HostHandle scan) { ::closedir(reinterpret_cast<DIR*>(scan)); }
 
-// Sleeps one retry interval with Ctrl-C let through only inside the sleep, so that a
-// Ctrl-C that came just before is seen, never slept over.
-bool SleepUnlessInterrupted() {
-  const InterruptHeldOff held;
-  const timespec interval = {0, LOCK_RETRY_NANOSECONDS};
-  if (!interrupted) ::ppoll(nullptr, 0, &interval, &held.Previous());
-  return !interrupted;
-}
-
 // The lock belongs to the open file, not the process (flock), so closing another handle
-// of the same file never drops it. A blocking flock could sleep through a Ctrl-C that
-// came just before it; trying and sleeping between tries cannot.
+// of the same file never drops it.
 int PosixLock(HostHandle file, LockKind kind) {
   const int operation = (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
-  for (;;) {
-    if (interrupted) return HOST_INTERRUPTED;
-    if (::flock(Fd(file), operation) == 0) return 0;
-    // A lock kept over NFS may answer EDEADLK; this run holds no other lock while it
-    // waits, so it cannot be part of a deadlock and simply tries again.
-    if (errno == EWOULDBLOCK || errno == EDEADLK) {
-      if (!SleepUnlessInterrupted()) return HOST_INTERRUPTED;
-      continue;
-    }
-    return ErrorOf(errno, HostCallKind::Lock);
-  }
+  if (::flock(Fd(file), operation) == 0) return 0;
+  return ErrorOf(errno, HostCallKind::Lock);
 }
 
 int PosixUnlock(HostHandle file) {
   if (::flock(Fd(file), LOCK_UN) == 0) return 0;
   return ErrorOf(errno, HostCallKind::Lock);
+}
+
+// Sleeps with Ctrl-C let through only inside the sleep, so that a Ctrl-C that came just
+// before is seen, never slept over.
+int PosixPause(unsigned milliseconds) {
+  const InterruptHeldOff held;
+  const timespec interval = {static_cast<time_t>(milliseconds / 1000),
+                             static_cast<long>(milliseconds % 1000) * 1'000'000};
+  if (!interrupted) ::ppoll(nullptr, 0, &interval, &held.Previous());
+  return interrupted ? HOST_INTERRUPTED : 0;
 }
 
 bool Unsupported(int err) {
@@ -302,6 +291,7 @@ constexpr HostCalls POSIX_HOST = {
     .Standard = PosixStandard,
     .IsTerminal = PosixIsTerminal,
     .WaitReadable = PosixWaitReadable,
+    .Pause = PosixPause,
     .Prepare = PosixPrepare,
     .InterruptPending = PosixInterruptPending,
     .Exit = PosixExit,

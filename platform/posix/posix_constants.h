@@ -1,5 +1,6 @@
-// What this host's layers above the seam size themselves by: the open files' buffers
-// (platform/host_constants.h picks the host's own).
+// What this host's layers above the seam size themselves by: the open files' buffers and
+// the pause between two tries of a contended lock (platform/host_constants.h picks the
+// host's own).
 #pragma once
 
 #include <cstdint>
@@ -9,3 +10,8 @@
 // a reading file touching only that much of its buffer keeps peak memory under 2 MiB.
 inline constexpr std::uint32_t HOST_WRITE_BEHIND_SIZE = 256 * 1024;
 inline constexpr std::uint32_t HOST_READ_AHEAD_SIZE = 64 * 1024;
+
+// Milliseconds between two tries of a lock another run holds; Ctrl-C ends the pause at
+// once. A blocking flock could sleep through a Ctrl-C that came just before it; trying
+// and pausing between tries cannot.
+inline constexpr unsigned HOST_LOCK_RETRY_MS = 2;

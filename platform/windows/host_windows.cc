@@ -268,6 +268,7 @@ constexpr HostCalls WINDOWS_HOST_CALLS = {
     .Standard = WindowsStandard,
     .IsTerminal = WindowsIsTerminal,
     .WaitReadable = WindowsWaitReadable,
+    .Pause = WindowsPause,
     .Prepare = WindowsPrepare,
     .InterruptPending = WindowsInterruptPending,
     .Exit = WindowsExit,

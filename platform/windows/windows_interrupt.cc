@@ -74,3 +74,5 @@ int WindowsWaitReadable(HostHandle handle) {
   if (GetFileType(input) == FILE_TYPE_PIPE) return WaitPipeInput(input);
   return 0;
 }
+
+int WindowsPause(unsigned milliseconds) { return WaitForCtrl(milliseconds) ? HOST_INTERRUPTED : 0; }

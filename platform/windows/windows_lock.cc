@@ -4,9 +4,10 @@
 // byte that holds no data the lock keeps its shared and exclusive meaning between runs of
 // the tool and blocks no read or write, as an advisory lock does. A waiting LockFileEx
 // cannot be woken by Ctrl-C under Wine (cancelling the main thread's call does not reach
-// it), so the wait is a try every few milliseconds that sleeps on the Ctrl-C event in
-// between: granted soon after the holder lets go, and ended at once by Ctrl-C, on Windows
-// and under Wine alike.
+// it), so a lock is only ever tried here: the wait above the seam tries again every few
+// milliseconds, sleeping on the Ctrl-C event in between (WindowsPause), so it is granted
+// soon after the holder lets go and ended at once by Ctrl-C, on Windows and under Wine
+// alike.
 #include <windows.h>
 
 #include "platform/dos_error.h"
@@ -14,10 +15,8 @@
 #include "platform/windows/windows_calls.h"
 #include "platform/windows/windows_error.h"
 #include "platform/windows/windows_handle.h"
-#include "platform/windows/windows_interrupt.h"
 
 namespace {
-constexpr DWORD LOCK_RETRY_MS = 10;
 // The locked byte: offset 2^62, length 1. No file the tool makes or reads reaches it.
 constexpr DWORD LOCK_OFFSET_HIGH = 0x40000000;
 constexpr DWORD LOCK_LENGTH = 1;
@@ -40,15 +39,10 @@ bool TryLock(HANDLE handle, LockKind kind) {
 int WindowsLock(HostHandle file, LockKind kind) {
   HANDLE handle = AsWindowsHandle(file);
   if (handle == nullptr) return INVALID_HANDLE;
-  for (;;) {
-    if (WindowsInterruptPending()) return HOST_INTERRUPTED;
-    if (TryLock(handle, kind)) return 0;
-    const DWORD error = GetLastError();
-    if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
-      return HostErrorFromWindows(error, HostCallKind::Lock);
-    }
-    if (WaitForCtrl(LOCK_RETRY_MS)) return HOST_INTERRUPTED;
-  }
+  if (TryLock(handle, kind)) return 0;
+  const DWORD error = GetLastError();
+  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return HOST_LOCK_BUSY;
+  return HostErrorFromWindows(error, HostCallKind::Lock);
 }
 
 int WindowsUnlock(HostHandle file) {

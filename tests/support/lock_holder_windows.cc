@@ -1,10 +1,11 @@
-// The lock holder on Windows, through the tool's own host: it takes the library lock
-// (exclusive, or shared with "shared") as a run of the tool takes it, creates the file
+// The lock holder on Windows, through the tool's own host and lock wait: it takes the
+// library lock (exclusive, or shared with "shared") as a run of the tool takes it, creates the file
 // READY beside it to say so, and keeps the lock until its standard input ends.
 //   zdr_lock_holder FILE [shared]
 #include <cstring>
 #include <string>
 
+#include "platform/file_lock.h"
 #include "platform/host.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
   HostHandle file = NO_HOST_HANDLE;
   const bool shared = argc > 2 && std::strcmp(argv[2], "shared") == 0;
   if (Host.Open(argv[1], OpenMode::CreateOrKeep, &file) != 0 ||
-      Host.Lock(file, shared ? LockKind::Shared : LockKind::Exclusive) != 0)
+      WaitForLock(file, shared ? LockKind::Shared : LockKind::Exclusive) != 0)
     return 1;
   const std::string ready = std::string(argv[1]) + ".READY";
   HostHandle marker = NO_HOST_HANDLE;

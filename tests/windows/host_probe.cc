@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/file_lock.h"
 #include "platform/host.h"
 
 namespace {
@@ -71,7 +72,7 @@ void DrainInput() {
 int HoldLock(const char* path, std::string_view kind) {
   HostHandle file = NO_HOST_HANDLE;
   EndOnError(Host.Open(path, OpenMode::Existing, &file));
-  EndOnError(Host.Lock(file, kind == "shared" ? LockKind::Shared : LockKind::Exclusive));
+  EndOnError(WaitForLock(file, kind == "shared" ? LockKind::Shared : LockKind::Exclusive));
   Say(Host.Standard(StandardStream::Output), "locked\n");
   DrainInput();
   EndOnError(Host.Unlock(file));
@@ -83,7 +84,7 @@ int WaitLock(const char* path) {
   HostHandle file = NO_HOST_HANDLE;
   EndOnError(Host.Open(path, OpenMode::Existing, &file));
   Say(Host.Standard(StandardStream::Output), "waiting\n");
-  EndOnError(Host.Lock(file, LockKind::Exclusive));
+  EndOnError(WaitForLock(file, LockKind::Exclusive));
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/file_lock.h"
 #include "platform/host.h"
 #include "probe_process.h"
 #include "windows_scratch.h"
@@ -21,7 +22,7 @@ class LockAttempt {
  public:
   LockAttempt(HostHandle file, LockKind kind)
       : thread_([this, file, kind] {
-          result_ = Host.Lock(file, kind);
+          result_ = WaitForLock(file, kind);
           done_ = true;
         }) {}
   ~LockAttempt() { thread_.join(); }

@@ -78,6 +78,7 @@ FileHandle OpenOrCreateLibrary(const Str255& archive) {
   if (opened.Handle != NO_FILE) return LockedLibrary(opened.Handle);
   if (!MakesNewLibrary(opened.Error)) FailureStop(opened.Error, {});
   const WholeFileAttempt whole = TryCreateWholeLocked(archive, &DefaultIndex(), MASTER_INDEX_SIZE);
+  if (whole.Outcome == WholeFileOutcome::Failed) FailureStop(whole.Error, {});
   if (whole.Outcome == WholeFileOutcome::Made) {
     WriteText(" [new file]");
     return whole.Handle;
@@ -158,8 +159,8 @@ void AddFiles(Str255 archive, std::int32_t indexPos, Str255 mask) {
   run.Archive = archive;
   run.IndexPos = indexPos;
   WildcardSearch search;
-  for (int status = search.FindFirst(mask, SEARCH_ATTR_MASK); status == 0;
-       status = search.FindNext()) {
+  for (bool more = search.FindFirst(mask, SEARCH_ATTR_MASK) == SearchOutcome::Found; more;
+       more = search.FindNext()) {
     const SearchEntry& entry = search.Entry();
     if (entry.Attr == DIRECTORY_ATTR) continue;
     // The library is never added to itself, whatever names or links lead to it.

@@ -1,5 +1,6 @@
 // Checked file operations on DOS terms: DOS names, DOS handles, 32-bit positions, DOS
-// error numbers. A checked operation that fails ends the run by the failure stop.
+// error numbers. A checked operation that fails ends the run by the failure stop; a
+// Try operation returns its error and never ends the run (Ctrl-C aside).
 //
 // Where each part of the file layer lives:
 //   file.h / file_open.cc   opening (the open policies) and the checked transfers
@@ -37,7 +38,7 @@ struct OpenAttempt {
   FileHandle Handle = NO_FILE;
   int Error = 0;
 };
-OpenAttempt TryOpenFile(const Str255& name, CallSite site = {});
+OpenAttempt TryOpenFile(const Str255& name);
 
 // Makes a new file, or cuts the existing file of that name (in any letter case) to 0.
 FileHandle CreateFile(const Str255& name, CallSite site = {});
@@ -45,7 +46,7 @@ FileHandle CreateFile(const Str255& name, CallSite site = {});
 // Makes a new file, or opens the existing file of that name (in any letter case) as it
 // is, for a caller that decides under a lock whether the file is new: the handle, or
 // NO_FILE and the DOS error.
-OpenAttempt TryCreateOrOpenFile(const Str255& name, CallSite site = {});
+OpenAttempt TryCreateOrOpenFile(const Str255& name);
 
 void CloseFile(FileHandle file, CallSite site = {});
 

@@ -55,7 +55,7 @@ FileHandle OpenFoundFile(const std::string& hostPath, CallSite site) {
   return file;
 }
 
-OpenAttempt TryOpenFile(const Str255& name, CallSite) {
+OpenAttempt TryOpenFile(const Str255& name) {
   return TryOpenAs(name, OpenMode::Existing, STANDARD_INPUT);
 }
 
@@ -63,6 +63,6 @@ FileHandle CreateFile(const Str255& name, CallSite site) {
   return OpenOrStop(name, OpenMode::CreateOrCut, STANDARD_OUTPUT, site);
 }
 
-OpenAttempt TryCreateOrOpenFile(const Str255& name, CallSite) {
+OpenAttempt TryCreateOrOpenFile(const Str255& name) {
   return TryOpenAs(name, OpenMode::CreateOrKeep, STANDARD_OUTPUT);
 }

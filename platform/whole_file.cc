@@ -7,14 +7,16 @@
 #include "platform/host_names.h"
 #include "platform/interrupt.h"
 #include "platform/path_parts.h"
-#include "platform/run_end.h"
 
-WholeFileAttempt TryCreateWholeLocked(const Str255& name, const void* data, std::uint32_t count,
-                                      CallSite site) {
+namespace {
+WholeFileAttempt Failed(int error) { return {NO_FILE, WholeFileOutcome::Failed, error}; }
+}  // namespace
+
+WholeFileAttempt TryCreateWholeLocked(const Str255& name, const void* data, std::uint32_t count) {
   CheckInterrupt();
   if (name.Length() == 0) return {};
   const HostPathResult path = HostPath(name.View());
-  if (path.Error) FailureStop(path.Error, site);
+  if (path.Error) return Failed(path.Error);
   HostHandle host = NO_HOST_HANDLE;
   // Whatever keeps the host from making the file this way (a directory that is missing
   // or may not be written to, a device error, a name that is no file's) is met again by
@@ -23,9 +25,13 @@ WholeFileAttempt TryCreateWholeLocked(const Str255& name, const void* data, std:
   FileHandle file = NO_FILE;
   if (const int error = TrackOpenedFile(host, file)) {
     Host.Close(host);
-    FailureStop(error, site);
+    return Failed(error);
   }
-  LockFile(file, LockKind::Exclusive, site);  // no other run can see it yet: at once
+  // No other run can see it yet: granted at once.
+  if (const int error = TryLockFile(file, LockKind::Exclusive)) {
+    (void)CloseHostFile(file);
+    return Failed(error);
+  }
   // A device that cannot take the bytes (a full disk) is met by the plain way too, which
   // reports it as it always has, the name then holding what fitted.
   const Moved written = WriteAny(file, data, count);
@@ -34,8 +40,8 @@ WholeFileAttempt TryCreateWholeLocked(const Str255& name, const void* data, std:
     return {};
   }
   const int published = Host.Publish(host, path.Path.c_str());
-  if (published == 0) return {file, WholeFileOutcome::Made};
+  if (published == 0) return {file, WholeFileOutcome::Made, 0};
   (void)CloseHostFile(file);  // without a name it is gone with its handle
-  if (published == FILE_EXISTS) return {NO_FILE, WholeFileOutcome::NameTaken};
+  if (published == FILE_EXISTS) return {NO_FILE, WholeFileOutcome::NameTaken, 0};
   return {};
 }

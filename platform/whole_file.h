@@ -5,19 +5,20 @@
 // Usage: TryCreateWholeLocked(name, index, size). Made: the file is there, locked for
 // this run, positioned behind the bytes. NameTaken: a file of that name came meanwhile
 // (another run made it): open that one. NotSupported: make the file the plain way
-// (create, lock, look whether it is empty).
+// (create, lock, look whether it is empty). Failed: Error says why; nothing was made.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/call_site.h"
 #include "platform/file_handle.h"
 #include "platform/short_string.h"
 
-enum class WholeFileOutcome { Made, NameTaken, NotSupported };
+enum class WholeFileOutcome { Made, NameTaken, NotSupported, Failed };
 struct WholeFileAttempt {
   FileHandle Handle = NO_FILE;
   WholeFileOutcome Outcome = WholeFileOutcome::NotSupported;
+  int Error = 0;  // a DOS error number, for Failed
 };
-WholeFileAttempt TryCreateWholeLocked(const Str255& name, const void* data, std::uint32_t count,
-                                      CallSite site = {});
+
+// Never ends the run but for Ctrl-C: every failure comes back to the caller.
+WholeFileAttempt TryCreateWholeLocked(const Str255& name, const void* data, std::uint32_t count);

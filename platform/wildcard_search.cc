@@ -77,13 +77,14 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view hostName) {
   return PartMatches(p.Name, n.Name) && PartMatches(p.Ext, n.Ext);
 }
 
-int WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMask, CallSite site) {
+SearchOutcome WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMask, CallSite site) {
   found_.clear();
   next_ = 0;
   const std::string_view text = mask.View().substr(0, DOS_NAME_MAX);
   const std::size_t sep = text.find_last_of("/\\");
   const std::string_view pattern = sep == std::string_view::npos ? text : text.substr(sep + 1);
-  if (pattern.empty() || std::count(pattern.begin(), pattern.end(), '.') > 1) return NO_MORE_FILES;
+  if (pattern.empty() || std::count(pattern.begin(), pattern.end(), '.') > 1)
+    return SearchOutcome::NoneMatches;
 
   std::string dir = ".";
   if (sep != std::string_view::npos) {
@@ -93,7 +94,7 @@ int WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMask, CallSit
   }
   HostHandle scan = NO_HOST_HANDLE;
   if (const int error = Host.OpenScan(dir.c_str(), &scan)) {
-    if (LeadsNowhereReachable(error)) return PATH_NOT_FOUND;
+    if (LeadsNowhereReachable(error)) return SearchOutcome::NoDirectory;
     FailureStop(error, site);
   }
 
@@ -119,10 +120,10 @@ int WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMask, CallSit
       continue;
     found_.push_back({c.Attr, Str255::From(c.Upper), InDirectory(dir, c.Host)});
   }
-  return found_.empty() ? NO_MORE_FILES : 0;
+  return found_.empty() ? SearchOutcome::NoneMatches : SearchOutcome::Found;
 }
 
-int WildcardSearch::FindNext() {
+bool WildcardSearch::FindNext() {
   if (next_ < found_.size()) ++next_;
-  return next_ < found_.size() ? 0 : NO_MORE_FILES;
+  return next_ < found_.size();
 }

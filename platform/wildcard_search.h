@@ -24,15 +24,18 @@ struct SearchEntry {
 // True when a host name, seen as an upper-case 8.3 name, matches a DOS pattern.
 bool MatchesDosPattern(std::string_view pattern, std::string_view hostName);
 
+// What a search's start found: an entry to report, no entry that matches (DOS's 18,
+// "no more files"), or no directory to search, one that is missing or may not be read
+// (DOS's 3, "path not found").
+enum class SearchOutcome { Found, NoneMatches, NoDirectory };
+
 class WildcardSearch {
  public:
-  // Starts a search; 0 when an entry is there to report, NO_MORE_FILES when none
-  // matches, PATH_NOT_FOUND when the directory is missing or may not be read. A device
-  // error while reading the directory is a failure stop: a search cut short would pass
-  // for one that found fewer files.
-  int FindFirst(const Str255& mask, std::uint8_t attrMask, CallSite site = {});
-  // Moves to the next entry; 0 when there is one.
-  int FindNext();
+  // Starts a search, a checked call: a device error while reading the directory is a
+  // failure stop, since a search cut short would pass for one that found fewer files.
+  SearchOutcome FindFirst(const Str255& mask, std::uint8_t attrMask, CallSite site = {});
+  // Moves to the next entry; true when there is one.
+  bool FindNext();
   const SearchEntry& Entry() const { return found_[next_]; }
 
  private:

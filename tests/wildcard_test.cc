@@ -64,7 +64,8 @@ class Search : public ::testing::Test {
     WildcardSearch search;
     std::vector<std::pair<std::string, int>> found;
     const std::string mask = dir.Path().string() + "/" + pattern;
-    for (int rc = search.FindFirst(Str255::From(mask), attrMask); rc == 0; rc = search.FindNext())
+    for (bool more = search.FindFirst(Str255::From(mask), attrMask) == SearchOutcome::Found; more;
+         more = search.FindNext())
       found.emplace_back(search.Entry().Name.View(), search.Entry().Attr);
     return found;
   }
@@ -109,8 +110,8 @@ TEST_F(Search, SkipsWhatDosWouldNotShow) {
 
 TEST_F(Search, NothingForBadMasksOrMissingDirectories) {
   WildcardSearch search;
-  EXPECT_NE(search.FindFirst(Str255::From(""), 0x3F), 0);
-  EXPECT_NE(search.FindFirst(Str255::From(dir.Path().string() + "/"), 0x3F), 0);
+  EXPECT_NE(search.FindFirst(Str255::From(""), 0x3F), SearchOutcome::Found);
+  EXPECT_NE(search.FindFirst(Str255::From(dir.Path().string() + "/"), 0x3F), SearchOutcome::Found);
   EXPECT_TRUE(Find("A.B.C").empty());
   EXPECT_TRUE(Find("nodir/*.*").empty());
   EXPECT_TRUE(Find("*.ZZZ").empty());

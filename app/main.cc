@@ -2,7 +2,7 @@
 // argument, then at most one command.
 #include "app/command_line.h"
 #include "app/dispatch.h"
-#include "app/host_options.h"
+#include "app/gnu_options.h"
 #include "app/index_argument.h"
 #include "app/usage.h"
 #include "library/format.h"
@@ -17,7 +17,7 @@ constexpr std::string_view BANNER_REQUEST = "/(C)";
 
 int main(int argc, char** argv) {
   StartPlatform();
-  RunHostOption(argc, argv);
+  RunGnuOption(argc, argv);
 
   const CommandLine args = CommandLine::FromArgv(argc, argv);
   if (args.Argument(1).View() == BANNER_REQUEST) {

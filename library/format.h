@@ -77,7 +77,8 @@ const ShortString<255>& DefaultBanner();
 // The entries a reader may look at: FileCount, but never past the table.
 std::uint16_t EntriesInUse(const MasterIndex& index);
 
-// a..z to A..Z; every other byte as it is.
+// a..z to A..Z; every other byte as it is: the ASCII rule of platform/ascii_case.h,
+// the only one in the tool, on a short string.
 Str255 UpperStr(Str255 s);
 
 struct EntryName {
@@ -85,6 +86,7 @@ struct EntryName {
   ShortString<3> Ext;
 };
 
-// Name before the first dot (cut to 8), Ext after it (cut to 3); without a dot the
-// Name is empty and the Ext is the name's first three characters.
+// The entry name's rule: Name before the first dot (cut to 8), Ext after it (cut to 3);
+// without a dot the Name is empty and the Ext is the name's first three characters.
+// (The wildcard search matches by the opposite rule, SplitAtLastDot.)
 EntryName SplitName(Str255 fileName);

@@ -15,7 +15,7 @@ bool ReadyForFastCopy(FileHandle from, FileHandle to) {
       source->Identity == target->Identity)
     return false;
   for (OpenFileSlot* slot : {source, target})
-    if (slot->Buffer && SettleBuffer(slot->Host, *slot->Buffer) != 0)
+    if (slot->Buffer && SettleBuffer(slot->HostFile, *slot->Buffer) != 0)
       return false;  // the block path reports it
   return true;
 }
@@ -33,7 +33,7 @@ std::uint32_t CopyFast(FileHandle from, FileHandle to, std::uint32_t count) {
   if (count == 0 || !ReadyForFastCopy(from, to)) return 0;
   std::uint32_t moved = 0;
   while (moved < count) {
-    const HostIo io = Host.CopyRange(HostOf(from), HostOf(to), count - moved);
+    const HostIo io = Host.CopyRange(HostFileOf(from), HostFileOf(to), count - moved);
     if (io.Error == HOST_INTERRUPTED) {
       CheckInterrupt();
       continue;

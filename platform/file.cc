@@ -33,7 +33,7 @@ std::int64_t FileSize(FileHandle file, CallSite site) {
   // The read-ahead stays: the host puts the position back where it was.
   if (const int error = WriteOutFile(file)) FailureStop(error, site);
   std::int64_t size = 0;
-  if (const int error = Host.Size(HostOf(file), &size)) FailureStop(error, site);
+  if (const int error = Host.Size(HostFileOf(file), &size)) FailureStop(error, site);
   return size;
 }
 

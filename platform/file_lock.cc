@@ -20,7 +20,7 @@ int TryLockFile(FileHandle file, LockKind kind) {
   if (IsStandardHandle(file)) return 0;
   if (const int error = WriteOutFile(file)) return error;
   for (;;) {
-    const int error = WaitForLock(HostOf(file), kind);
+    const int error = WaitForLock(HostFileOf(file), kind);
     if (error == 0 || error == HOST_NOT_SUPPORTED) return 0;  // no locks here: as DOS, without
     if (error != HOST_INTERRUPTED) return error;
     CheckInterrupt();

@@ -27,7 +27,7 @@ int GiveBuffer(OpenFileSlot& slot) {
         !(other.Identity == slot.Identity))
       continue;
     if (other.Buffer) {
-      if (const int error = SettleBuffer(other.Host, *other.Buffer)) return error;
+      if (const int error = SettleBuffer(other.HostFile, *other.Buffer)) return error;
       ReleaseBuffer(other);
     }
     return 0;
@@ -44,12 +44,12 @@ int FilesWriteOut(WriteOutMode mode) {
   for (OpenFileSlot& slot : slots) {
     if (!slot.InUse) continue;
     if (slot.Buffer) {
-      const int error = WriteOutPending(slot.Host, *slot.Buffer,
+      const int error = WriteOutPending(slot.HostFile, *slot.Buffer,
                                         mode == WriteOutMode::Checked ? CheckInterrupt : nullptr);
       if (!first) first = error;
     }
     if (mode == WriteOutMode::Quiet) {
-      const HostHandle host = slot.Host;
+      const HostHandle host = slot.HostFile;
       ReleaseBuffer(slot);
       slot = {};
       (void)Host.Close(host);
@@ -67,11 +67,11 @@ OpenFileSlot* SlotOf(FileHandle file) {
   return &slots[index];
 }
 
-HostHandle HostOf(FileHandle file) {
+HostHandle HostFileOf(FileHandle file) {
   if (file == STANDARD_INPUT) return Host.Standard(StandardStream::Input);
   if (file == STANDARD_OUTPUT) return Host.Standard(StandardStream::Output);
   const OpenFileSlot* slot = SlotOf(file);
-  return slot ? slot->Host : NO_HOST_HANDLE;
+  return slot ? slot->HostFile : NO_HOST_HANDLE;
 }
 
 int TrackOpenedFile(HostHandle host, FileHandle& file) {
@@ -80,7 +80,7 @@ int TrackOpenedFile(HostHandle host, FileHandle& file) {
     if (slot.InUse) continue;
     slot = {};
     slot.InUse = true;
-    slot.Host = host;
+    slot.HostFile = host;
     slot.Identified = Host.Identify(host, &slot.Identity) == 0;
     if (const int error = GiveBuffer(slot)) {
       slot = {};
@@ -95,8 +95,9 @@ int TrackOpenedFile(HostHandle host, FileHandle& file) {
 int CloseHostFile(FileHandle file) {
   OpenFileSlot* slot = SlotOf(file);
   if (!slot) return INVALID_HANDLE;
-  const int pending = slot->Buffer ? WriteOutPending(slot->Host, *slot->Buffer, CheckInterrupt) : 0;
-  const HostHandle host = slot->Host;
+  const int pending =
+      slot->Buffer ? WriteOutPending(slot->HostFile, *slot->Buffer, CheckInterrupt) : 0;
+  const HostHandle host = slot->HostFile;
   ReleaseBuffer(*slot);
   *slot = {};
   const int closed = Host.Close(host);
@@ -105,16 +106,16 @@ int CloseHostFile(FileHandle file) {
 
 Moved ReadAny(FileHandle file, void* buffer, std::uint32_t count) {
   const OpenFileSlot* slot = SlotOf(file);
-  if (slot && slot->Buffer) return ReadBuffered(slot->Host, *slot->Buffer, buffer, count);
-  const HostHandle host = HostOf(file);
+  if (slot && slot->Buffer) return ReadBuffered(slot->HostFile, *slot->Buffer, buffer, count);
+  const HostHandle host = HostFileOf(file);
   if (host == NO_HOST_HANDLE) return {0, INVALID_HANDLE};
   return ReadDirect(host, buffer, count);
 }
 
 Moved WriteAny(FileHandle file, const void* buffer, std::uint32_t count) {
   const OpenFileSlot* slot = SlotOf(file);
-  if (slot && slot->Buffer) return WriteBuffered(slot->Host, *slot->Buffer, buffer, count);
-  const HostHandle host = HostOf(file);
+  if (slot && slot->Buffer) return WriteBuffered(slot->HostFile, *slot->Buffer, buffer, count);
+  const HostHandle host = HostFileOf(file);
   if (host == NO_HOST_HANDLE) return {0, INVALID_HANDLE};
   return WriteDirect(host, buffer, count);
 }
@@ -122,16 +123,18 @@ Moved WriteAny(FileHandle file, const void* buffer, std::uint32_t count) {
 int WriteOutFile(FileHandle file) {
   const OpenFileSlot* slot = SlotOf(file);
   if (!slot || !slot->Buffer) return 0;
-  return WriteOutPending(slot->Host, *slot->Buffer, CheckInterrupt);
+  return WriteOutPending(slot->HostFile, *slot->Buffer, CheckInterrupt);
 }
 
 int SeekHost(FileHandle file, std::uint32_t position) {
   OpenFileSlot* slot = SlotOf(file);
   if (slot && slot->Buffer) {
-    if (const int error = WriteOutPending(slot->Host, *slot->Buffer, CheckInterrupt)) return error;
+    if (const int error = WriteOutPending(slot->HostFile, *slot->Buffer, CheckInterrupt))
+      return error;
     EmptyBuffer(*slot->Buffer);  // the read-ahead is dropped: the host position is set anew
   }
-  if (const int error = Host.Seek(HostOf(file), position, SeekFrom::Start, nullptr)) return error;
+  if (const int error = Host.Seek(HostFileOf(file), position, SeekFrom::Start, nullptr))
+    return error;
   if (slot && slot->Buffer) BufferSeeked(*slot->Buffer, position);
   return 0;
 }

@@ -13,7 +13,7 @@
 
 struct OpenFileSlot {
   bool InUse = false;
-  HostHandle Host = NO_HOST_HANDLE;
+  HostHandle HostFile = NO_HOST_HANDLE;
   bool Identified = false;  // the host told which file this is
   FileIdentity Identity;
   FileBuffer* Buffer = nullptr;  // none: transfers pass straight through
@@ -26,7 +26,7 @@ void InitFiles();
 OpenFileSlot* SlotOf(FileHandle file);
 
 // The host handle behind a DOS handle (a standard one too); NO_HOST_HANDLE when not open.
-HostHandle HostOf(FileHandle file);
+HostHandle HostFileOf(FileHandle file);
 
 // Gives a newly opened host file a DOS handle; more files than DOS would hold is 4. The
 // host file stays open on failure: the caller closes it.

@@ -112,7 +112,7 @@ void RefuseSameFile(const Str255& name, FileHandle file, CallSite site) {
   // Without the open file's identity the name cannot be cleared, and creating it might
   // cut that very file.
   FileIdentity open;
-  if (const int error = Host.Identify(HostOf(file), &open)) FailureStop(error, site);
+  if (const int error = Host.Identify(HostFileOf(file), &open)) FailureStop(error, site);
   const NameInfo named = WhatNameLeadsTo(name, site);
   if (named.Kind != NameKind::Missing && named.Identity == open) FailureStop(ACCESS_DENIED, site);
 }

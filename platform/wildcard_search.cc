@@ -15,7 +15,8 @@ namespace {
 constexpr std::size_t NAME_PART = 8;
 constexpr std::size_t EXT_PART = 3;
 
-struct DosName {
+// A name as the search matches it: upper case, 8.3, each part blank-padded.
+struct PaddedDosName {
   std::string Name;  // NAME_PART characters, blank-padded
   std::string Ext;   // EXT_PART characters, blank-padded
 };
@@ -26,7 +27,10 @@ std::string Padded(std::string_view part, std::size_t width) {
   return out;
 }
 
-DosName AsDosName(std::string_view name) {
+// The search's rule, as DOS matches names: the extension follows the last dot, and a
+// name without a dot is all Name. (A library entry's name follows the opposite rule:
+// SplitName in library/format.h splits at the first dot, and without a dot all is Ext.)
+PaddedDosName SplitAtLastDot(std::string_view name) {
   const std::string upper = AsciiUpper(name);
   const std::size_t dot = upper.rfind('.');
   if (dot == std::string::npos) return {Padded(upper, NAME_PART), Padded("", EXT_PART)};
@@ -54,7 +58,7 @@ std::uint8_t AttributeOf(const std::string& path, CallSite site) {
 
 struct Candidate {
   std::string Upper;
-  std::string Host;
+  std::string HostName;  // the host's own spelling
   std::uint8_t Attr;
   bool IsFile() const { return Attr == ARCHIVE_ATTR; }
 };
@@ -66,14 +70,14 @@ struct Candidate {
 bool ReportedBefore(const Candidate& a, const Candidate& b) {
   if (a.Upper != b.Upper) return a.Upper < b.Upper;
   if (a.IsFile() != b.IsFile()) return a.IsFile();
-  if ((a.Host == a.Upper) != (b.Host == b.Upper)) return a.Host == a.Upper;
-  return a.Host < b.Host;
+  if ((a.HostName == a.Upper) != (b.HostName == b.Upper)) return a.HostName == a.Upper;
+  return a.HostName < b.HostName;
 }
 }  // namespace
 
 bool MatchesDosPattern(std::string_view pattern, std::string_view hostName) {
-  const DosName p = AsDosName(pattern);
-  const DosName n = AsDosName(hostName);
+  const PaddedDosName p = SplitAtLastDot(pattern);
+  const PaddedDosName n = SplitAtLastDot(hostName);
   return PartMatches(p.Name, n.Name) && PartMatches(p.Ext, n.Ext);
 }
 
@@ -118,7 +122,7 @@ SearchOutcome WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMas
   for (const Candidate& c : candidates) {
     if (!found_.empty() && found_.back().Name.View() == std::string_view(c.Upper).substr(0, 255))
       continue;
-    found_.push_back({c.Attr, Str255::From(c.Upper), InDirectory(dir, c.Host)});
+    found_.push_back({c.Attr, Str255::From(c.Upper), InDirectory(dir, c.HostName)});
   }
   return found_.empty() ? SearchOutcome::NoneMatches : SearchOutcome::Found;
 }

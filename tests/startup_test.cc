@@ -31,7 +31,7 @@ TEST(Usage, EmptyOrBlankCommandLineShowsUsageWith255) {
 
 // A command line of exactly one word --help, -h or --version answers the Linux way and
 // ends with 0; any other spelling, or any other word beside it, keeps its DOS meaning.
-TEST(HostOptions, OnlyTheWholeCommandLineCounts) {
+TEST(GnuOptions, OnlyTheWholeCommandLineCounts) {
   TempDir dir;
   const std::string VERSION = std::string("zdrtool ") + ZDR_PROJECT_VERSION + "\r\n";
   struct Case {

@@ -1,6 +1,6 @@
 // --help and -h write the usage screen, --version the tool's name and the project
 // version; each then ends the run with status 0.
-#include "app/host_options.h"
+#include "app/gnu_options.h"
 
 #include <string_view>
 
@@ -15,24 +15,24 @@
 namespace {
 void WriteVersion() { WriteLine("zdrtool " ZDR_VERSION); }
 
-struct HostOption {
+struct GnuOption {
   std::string_view Word;
   void (*Answer)();
 };
 
-constexpr HostOption HOST_OPTIONS[] = {
+constexpr GnuOption GNU_OPTIONS[] = {
     {"--help", ShowUsage},
     {"-h", ShowUsage},
     {"--version", WriteVersion},
 };
 }  // namespace
 
-void RunHostOption(int argc, char** argv) {
+void RunGnuOption(int argc, char** argv) {
   // Exactly one argument, compared byte for byte: " --help" or "--help x" keep their
   // DOS meaning.
   if (argc != 2) return;
   const std::string_view word = argv[1];
-  for (const HostOption& option : HOST_OPTIONS) {
+  for (const GnuOption& option : GNU_OPTIONS) {
     if (word == option.Word) {
       option.Answer();
       EndRun(0);

@@ -1,7 +1,7 @@
-// The Linux conventions for a command line of exactly one word: --help or -h, and
+// The GNU conventions for a command line of exactly one word: --help or -h, and
 // --version. No DOS caller can have relied on what these words did before.
 #pragma once
 
 // When the command line is exactly one of those words, writes its answer and ends the
 // run with status 0; otherwise returns, and the run goes on as it always has.
-void RunHostOption(int argc, char** argv);
+void RunGnuOption(int argc, char** argv);

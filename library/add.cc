@@ -55,7 +55,7 @@ FileHandle LockedLibrary(FileHandle library) {
 // then, under the lock, found new (empty) or made by another run meanwhile, whose first
 // file a cut would wipe out. A run that opens the empty file in between (before its
 // maker locked it) takes it for an empty library and writes it a master index itself.
-FileHandle MakeLibraryPlainly(const Str255& archive) {
+FileHandle MakeLibraryPlainly(const ResolvedName& archive) {
   const OpenAttempt made = TryCreateOrOpenFile(archive);
   if (made.Handle == NO_FILE) {
     WriteText(" [new file]");
@@ -73,7 +73,7 @@ FileHandle MakeLibraryPlainly(const Str255& archive) {
 // when it cannot be opened. A new library appears with its index and already locked, so
 // another run never finds it empty: when two runs make one at once, one makes it and the
 // other adds to it.
-FileHandle OpenOrCreateLibrary(const Str255& archive) {
+FileHandle OpenOrCreateLibrary(const ResolvedName& archive) {
   const OpenAttempt opened = TryOpenFile(archive);
   if (opened.Handle != NO_FILE) return LockedLibrary(opened.Handle);
   if (!MakesNewLibrary(opened.Error)) FailureStop(opened.Error, {});
@@ -106,8 +106,9 @@ void LoadOrRecoverIndex(FileHandle library, AddRun& run) {
 
 // One file's step: open the library, load its index, append the file at NextFree,
 // rewrite the index, close. The file is opened where the search found it; the row and
-// the progress line hold its bare name.
-void AddFile(AddRun& run, const SearchEntry& found) {
+// the progress line hold its bare name. `libraryName` is the library's name as looked up
+// for this file.
+void AddFile(AddRun& run, const SearchEntry& found, const ResolvedName& libraryName) {
   const Str255& archive = run.Archive;
   MasterIndex& index = run.Index;
   const Str255 fileName = UpperStr(found.Name);
@@ -116,7 +117,7 @@ void AddFile(AddRun& run, const SearchEntry& found) {
   WriteText(" to ");
   WriteText(archive);
 
-  const FileHandle library = OpenOrCreateLibrary(archive);
+  const FileHandle library = OpenOrCreateLibrary(libraryName);
   LoadOrRecoverIndex(library, run);
   if (index.FileCount.Get() >= MAX_ENTRIES) {
     CloseFile(library);
@@ -163,10 +164,13 @@ void AddFiles(Str255 archive, std::int32_t indexPos, Str255 mask) {
        more = search.FindNext()) {
     const SearchEntry& entry = search.Entry();
     if (entry.Attr == DIRECTORY_ATTR) continue;
+    // The library's name is looked up once for each file: for this check, and to open or
+    // make the library (which the file before may have made).
+    const ResolvedName library = ResolveName(archive);
     // The library is never added to itself, whatever names or links lead to it.
-    if (IsSameFile(entry.HostPath, archive)) continue;
+    if (IsSameFile(entry.HostPath, library)) continue;
     ++added;
-    AddFile(run, entry);
+    AddFile(run, entry, library);
   }
   WriteLine();
   WriteNumber(added);

@@ -27,10 +27,12 @@ void CopyEntryOut(FileHandle library, std::int32_t indexPos, const IndexEntry& e
   SeekFile(library, static_cast<std::uint32_t>(Add32(indexPos, entry.Offset.Get())));
   const std::int32_t size = entry.Size.Get();
   if (size < 0) FailureStop(SHORT_READ_ERROR, {});
-  RefuseSameFile(name, library);
-  const FileHandle output = CreateFile(name);
-  if (CopyBlocks(library, output, size, copyBuffer) < size) FailureStop(SHORT_READ_ERROR, {});
-  CloseFile(output);
+  // One lookup of the output's name, for the check and the create alike.
+  const ResolvedName output = ResolveName(name);
+  RefuseSameFile(output, library);
+  const FileHandle outputFile = CreateFile(output);
+  if (CopyBlocks(library, outputFile, size, copyBuffer) < size) FailureStop(SHORT_READ_ERROR, {});
+  CloseFile(outputFile);
 }
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "platform/call_site.h"
 #include "platform/file_handle.h"
 #include "platform/host.h"
+#include "platform/host_names.h"
 #include "platform/short_string.h"
 
 // Opens an existing file for reading and writing; never creates one.
@@ -38,15 +39,17 @@ struct OpenAttempt {
   FileHandle Handle = NO_FILE;
   int Error = 0;
 };
-OpenAttempt TryOpenFile(const Str255& name);
+OpenAttempt TryOpenFile(const ResolvedName& name);
 
-// Makes a new file, or cuts the existing file of that name (in any letter case) to 0.
+// Makes a new file, or cuts the existing file of that name (in any letter case) to 0:
+// looked up here, or as looked up before (for a check on the same name first).
 FileHandle CreateFile(const Str255& name, CallSite site = {});
+FileHandle CreateFile(const ResolvedName& name, CallSite site = {});
 
 // Makes a new file, or opens the existing file of that name (in any letter case) as it
 // is, for a caller that decides under a lock whether the file is new: the handle, or
 // NO_FILE and the DOS error.
-OpenAttempt TryCreateOrOpenFile(const Str255& name);
+OpenAttempt TryCreateOrOpenFile(const ResolvedName& name);
 
 void CloseFile(FileHandle file, CallSite site = {});
 

@@ -2,7 +2,6 @@
 // failure becomes. A checked open ends the run on failure; a tried one returns it.
 #include "platform/file.h"
 #include "platform/file_table.h"
-#include "platform/host_names.h"
 #include "platform/interrupt.h"
 #include "platform/run_end.h"
 
@@ -20,31 +19,26 @@ int OpenAtHostPath(const std::string& path, OpenMode mode, FileHandle& file) {
   return error;
 }
 
-int OpenHostFile(const Str255& name, OpenMode mode, FileHandle& file) {
+FileHandle OpenOrStop(const ResolvedName& name, OpenMode mode, FileHandle standard, CallSite site) {
+  if (name.Standard) return standard;
   CheckInterrupt();
-  const HostPathResult path = HostPath(name.View());
-  if (path.Error) return path.Error;
-  return OpenAtHostPath(path.Path, mode, file);
-}
-
-FileHandle OpenOrStop(const Str255& name, OpenMode mode, FileHandle standard, CallSite site) {
-  if (name.Length() == 0) return standard;
   FileHandle file = NO_FILE;
-  if (const int error = OpenHostFile(name, mode, file)) FailureStop(error, site);
+  if (const int error = OpenAtHostPath(name.Path, mode, file)) FailureStop(error, site);
   return file;
 }
 
-OpenAttempt TryOpenAs(const Str255& name, OpenMode mode, FileHandle standard) {
-  if (name.Length() == 0) return {standard, 0};
+OpenAttempt TryOpenAs(const ResolvedName& name, OpenMode mode, FileHandle standard) {
+  if (name.Standard) return {standard, 0};
+  CheckInterrupt();
   OpenAttempt attempt;
-  attempt.Error = OpenHostFile(name, mode, attempt.Handle);
+  attempt.Error = OpenAtHostPath(name.Path, mode, attempt.Handle);
   if (attempt.Error) attempt.Handle = NO_FILE;
   return attempt;
 }
 }  // namespace
 
 FileHandle OpenFile(const Str255& name, CallSite site) {
-  return OpenOrStop(name, OpenMode::Existing, STANDARD_INPUT, site);
+  return OpenOrStop(ResolveName(name, site), OpenMode::Existing, STANDARD_INPUT, site);
 }
 
 FileHandle OpenFoundFile(const std::string& hostPath, CallSite site) {
@@ -55,14 +49,18 @@ FileHandle OpenFoundFile(const std::string& hostPath, CallSite site) {
   return file;
 }
 
-OpenAttempt TryOpenFile(const Str255& name) {
+OpenAttempt TryOpenFile(const ResolvedName& name) {
   return TryOpenAs(name, OpenMode::Existing, STANDARD_INPUT);
 }
 
 FileHandle CreateFile(const Str255& name, CallSite site) {
+  return CreateFile(ResolveName(name, site), site);
+}
+
+FileHandle CreateFile(const ResolvedName& name, CallSite site) {
   return OpenOrStop(name, OpenMode::CreateOrCut, STANDARD_OUTPUT, site);
 }
 
-OpenAttempt TryCreateOrOpenFile(const Str255& name) {
+OpenAttempt TryCreateOrOpenFile(const ResolvedName& name) {
   return TryOpenAs(name, OpenMode::CreateOrKeep, STANDARD_OUTPUT);
 }

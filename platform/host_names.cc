@@ -87,18 +87,24 @@ HostPathResult HostPath(std::string_view dosName) {
 
 namespace {
 // What the file that `name` leads to is (links followed); Missing when nothing is there.
-NameInfo WhatNameLeadsTo(const Str255& name, CallSite site) {
-  const HostPathResult path = HostPath(name.View());
-  if (path.Error) FailureStop(path.Error, site);
+NameInfo WhatNameLeadsTo(const ResolvedName& name, CallSite site) {
   NameInfo named;
-  if (const int error = Host.Stat(path.Path.c_str(), true, &named)) FailureStop(error, site);
+  if (const int error = Host.Stat(name.Path.c_str(), true, &named)) FailureStop(error, site);
   return named;
 }
 }  // namespace
 
-bool IsSameFile(const std::string& hostPath, const Str255& name, CallSite site) {
+ResolvedName ResolveName(const Str255& name, CallSite site) {
+  if (name.Length() == 0) return {true, std::string()};
   CheckInterrupt();
-  if (name.Length() == 0) return false;
+  HostPathResult path = HostPath(name.View());
+  if (path.Error) FailureStop(path.Error, site);
+  return {false, std::move(path.Path)};
+}
+
+bool IsSameFile(const std::string& hostPath, const ResolvedName& name, CallSite site) {
+  CheckInterrupt();
+  if (name.Standard) return false;
   NameInfo found;
   if (const int error = Host.Stat(hostPath.c_str(), true, &found)) FailureStop(error, site);
   if (found.Kind == NameKind::Missing) return false;
@@ -106,9 +112,9 @@ bool IsSameFile(const std::string& hostPath, const Str255& name, CallSite site) 
   return named.Kind != NameKind::Missing && named.Identity == found.Identity;
 }
 
-void RefuseSameFile(const Str255& name, FileHandle file, CallSite site) {
+void RefuseSameFile(const ResolvedName& name, FileHandle file, CallSite site) {
   CheckInterrupt();
-  if (name.Length() == 0) return;
+  if (name.Standard) return;
   // Without the open file's identity the name cannot be cleared, and creating it might
   // cut that very file.
   FileIdentity open;

@@ -27,10 +27,21 @@ std::string InDirectory(const std::string& dir, std::string_view name);
 // or searched is no failure (the name stays as given); a device error is.
 HostPathResult HostPath(std::string_view dosName);
 
+// A DOS name looked up once, for every step of one use of it (a check, then an open or a
+// create): each lookup may scan a directory, and between two lookups the name could come
+// to lead elsewhere. The empty name stands for a standard handle.
+struct ResolvedName {
+  bool Standard = false;  // the empty name
+  std::string Path;       // the host path HostPath gave
+};
+
+// Looks the name up; a lookup that fails (a device error) is the failure stop.
+ResolvedName ResolveName(const Str255& name, CallSite site = {});
+
 // True when the file at `hostPath` (as a search found it) is the very file that `name`
 // leads to, whatever names or links lead to either; false when either is not there.
-bool IsSameFile(const std::string& hostPath, const Str255& name, CallSite site = {});
+bool IsSameFile(const std::string& hostPath, const ResolvedName& name, CallSite site = {});
 
 // Failure stop 5 (access denied) when `name` leads to the very file that is open as
 // `file`, whatever name or link leads there: creating it would cut that file.
-void RefuseSameFile(const Str255& name, FileHandle file, CallSite site = {});
+void RefuseSameFile(const ResolvedName& name, FileHandle file, CallSite site = {});

@@ -12,16 +12,15 @@ namespace {
 WholeFileAttempt Failed(int error) { return {NO_FILE, WholeFileOutcome::Failed, error}; }
 }  // namespace
 
-WholeFileAttempt TryCreateWholeLocked(const Str255& name, const void* data, std::uint32_t count) {
+WholeFileAttempt TryCreateWholeLocked(const ResolvedName& name, const void* data,
+                                      std::uint32_t count) {
   CheckInterrupt();
-  if (name.Length() == 0) return {};
-  const HostPathResult path = HostPath(name.View());
-  if (path.Error) return Failed(path.Error);
+  if (name.Standard) return {};
   HostHandle host = NO_HOST_HANDLE;
   // Whatever keeps the host from making the file this way (a directory that is missing
   // or may not be written to, a device error, a name that is no file's) is met again by
   // the plain way, which reports it as it always has.
-  if (Host.CreateUnpublished(DirectoryOf(path.Path).c_str(), &host) != 0) return {};
+  if (Host.CreateUnpublished(DirectoryOf(name.Path).c_str(), &host) != 0) return {};
   FileHandle file = NO_FILE;
   if (const int error = TrackOpenedFile(host, file)) {
     Host.Close(host);
@@ -39,7 +38,7 @@ WholeFileAttempt TryCreateWholeLocked(const Str255& name, const void* data, std:
     (void)CloseHostFile(file);
     return {};
   }
-  const int published = Host.Publish(host, path.Path.c_str());
+  const int published = Host.Publish(host, name.Path.c_str());
   if (published == 0) return {file, WholeFileOutcome::Made, 0};
   (void)CloseHostFile(file);  // without a name it is gone with its handle
   if (published == FILE_EXISTS) return {NO_FILE, WholeFileOutcome::NameTaken, 0};

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "platform/file_handle.h"
-#include "platform/short_string.h"
+#include "platform/host_names.h"
 
 enum class WholeFileOutcome { Made, NameTaken, NotSupported, Failed };
 struct WholeFileAttempt {
@@ -21,4 +21,5 @@ struct WholeFileAttempt {
 };
 
 // Never ends the run but for Ctrl-C: every failure comes back to the caller.
-WholeFileAttempt TryCreateWholeLocked(const Str255& name, const void* data, std::uint32_t count);
+WholeFileAttempt TryCreateWholeLocked(const ResolvedName& name, const void* data,
+                                      std::uint32_t count);

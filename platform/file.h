@@ -12,7 +12,9 @@
 //   file_lock.{h,cc}        the library lock and the one wait for it
 //   whole_file.{h,cc}       a new library that appears whole, already locked
 //   fast_copy.{h,cc}        the host's copy between two open files, beside the buffers
-//   host_names.{h,cc}       DOS names to host paths, and the same-file checks
+//   host_names.{h,cc}       DOS names to host paths (ResolvedName: once per use), and the
+//                           same-file checks
+// platform/README.md maps the whole layer.
 #pragma once
 
 #include <cstdint>

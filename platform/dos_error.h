@@ -7,8 +7,6 @@ inline constexpr int PATH_NOT_FOUND = 3;
 inline constexpr int TOO_MANY_OPEN_FILES = 4;
 inline constexpr int ACCESS_DENIED = 5;
 inline constexpr int INVALID_HANDLE = 6;
-inline constexpr int NO_MORE_FILES = 18;  // the end of a directory search, no failure
-inline constexpr int FILE_EXISTS = 80;
 // Not the operating system's: a file that ends too early, and a device that took fewer
 // bytes than a whole block (a full disk).
 inline constexpr int SHORT_READ_ERROR = 100;

@@ -12,16 +12,19 @@
 using HostHandle = std::intptr_t;
 inline constexpr HostHandle NO_HOST_HANDLE = -1;
 
-// What a call returns besides its result: 0, a DOS error number (platform/dos_error.h),
-// or one of these, which the layers above act on themselves.
-inline constexpr int HOST_INTERRUPTED = -1;    // a signal broke the call off before it
-                                               // moved anything: look at Ctrl-C, then call
-                                               // again
-inline constexpr int HOST_DISK_FULL = -2;      // a write the device took nothing of (full
-                                               // disk, file-size limit, closed pipe)
-inline constexpr int HOST_NOT_SUPPORTED = -3;  // not supported here (a lock, the fast
-                                               // copy): go on without it
-inline constexpr int HOST_LOCK_BUSY = -4;      // another holds a lock that excludes this one
+// What a call returns besides its result: 0, a DOS error number (platform/dos_error.h,
+// always positive: a failure), or one of these outcomes of the seam's own (negative),
+// which the layers above act on themselves.
+inline constexpr int HOST_INTERRUPTED = -1;      // a signal broke the call off before it
+                                                 // moved anything: look at Ctrl-C, then call
+                                                 // again
+inline constexpr int HOST_DISK_FULL = -2;        // a write the device took nothing of (full
+                                                 // disk, file-size limit, closed pipe)
+inline constexpr int HOST_NOT_SUPPORTED = -3;    // not supported here (a lock, the fast
+                                                 // copy): go on without it
+inline constexpr int HOST_LOCK_BUSY = -4;        // another holds a lock that excludes this one
+inline constexpr int HOST_NO_MORE_ENTRIES = -5;  // a directory scan is at its end
+inline constexpr int HOST_NAME_TAKEN = -6;       // a file of the name to publish is there
 
 // The bytes a transfer moved (meaningful when Error is 0; 0 at the end of a file).
 struct HostIo {
@@ -70,7 +73,7 @@ struct HostCalls {
 
   // Directory scans: the names of a directory's entries one at a time, in the host's
   // order, "." and ".." among them where the host has them. NextEntry returns 0 with a
-  // name, NO_MORE_FILES (18) at the end, or an error.
+  // name, HOST_NO_MORE_ENTRIES at the end, or an error.
   int (*OpenScan)(const char* directory, HostHandle* scan);
   int (*NextEntry)(HostHandle scan, std::string* name);
   void (*CloseScan)(HostHandle scan);
@@ -83,7 +86,7 @@ struct HostCalls {
 
   // A file that appears whole: made in `directory` where no other run looks for it
   // (CreateUnpublished: without a name, or under a temporary one), filled and locked
-  // through its handle, then given `path` (Publish), which fails with FILE_EXISTS (80)
+  // through its handle, then given `path` (Publish), which answers HOST_NAME_TAKEN
   // when that name is taken meanwhile. HOST_NOT_SUPPORTED where the host or
   // the file system cannot do it; the caller then makes the file the plain way.
   int (*CreateUnpublished)(const char* directory, HostHandle* file);

@@ -36,7 +36,7 @@ Lookup FindIgnoringCase(const std::string& dir, std::string_view name) {
   while ((status = Host.NextEntry(scan, &entry)) == 0)
     if (EqualIgnoringCase(entry, name) && (!best.Found || entry < *best.Found)) best.Found = entry;
   Host.CloseScan(scan);
-  if (status != NO_MORE_FILES) return {std::nullopt, status};
+  if (status != HOST_NO_MORE_ENTRIES) return {std::nullopt, status};
   return best;
 }
 

@@ -41,6 +41,6 @@ WholeFileAttempt TryCreateWholeLocked(const ResolvedName& name, const void* data
   const int published = Host.Publish(host, name.Path.c_str());
   if (published == 0) return {file, WholeFileOutcome::Made, 0};
   (void)CloseHostFile(file);  // without a name it is gone with its handle
-  if (published == FILE_EXISTS) return {NO_FILE, WholeFileOutcome::NameTaken, 0};
+  if (published == HOST_NAME_TAKEN) return {NO_FILE, WholeFileOutcome::NameTaken, 0};
   return {};
 }

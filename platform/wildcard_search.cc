@@ -109,7 +109,7 @@ SearchOutcome WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMas
   while ((status = Host.NextEntry(scan, &name)) == 0)
     if (name != "." && name != ".." && MatchesDosPattern(pattern, name)) names.push_back(name);
   Host.CloseScan(scan);
-  if (status != NO_MORE_FILES) FailureStop(status, site);
+  if (status != HOST_NO_MORE_ENTRIES) FailureStop(status, site);
 
   std::vector<Candidate> candidates;
   for (std::string& host : names) {

@@ -166,7 +166,7 @@ int PosixNextEntry(HostHandle scan, std::string* name) {
     *name = entry->d_name;
     return 0;
   }
-  return errno == 0 ? NO_MORE_FILES : ErrorOf(errno, HostCallKind::Read);
+  return errno == 0 ? HOST_NO_MORE_ENTRIES : ErrorOf(errno, HostCallKind::Read);
 }
 
 void PosixCloseScan(HostHandle scan) { ::closedir(reinterpret_cast<DIR*>(scan)); }
@@ -216,7 +216,7 @@ int PosixCreateUnpublished(const char* directory, HostHandle* file) {
 int PosixPublish(HostHandle file, const char* path) {
   const std::string self = "/proc/self/fd/" + std::to_string(Fd(file));
   if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) return 0;
-  if (errno == EEXIST) return FILE_EXISTS;
+  if (errno == EEXIST) return HOST_NAME_TAKEN;
   if (Unsupported(errno) || errno == ENOENT) return HOST_NOT_SUPPORTED;
   return ErrorOf(errno, HostCallKind::Other);
 }

@@ -240,7 +240,7 @@ int WindowsPublish(HostHandle file, const char* path) {
     return 0;
   const DWORD error = GetLastError();
   Discard(handle);
-  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return FILE_EXISTS;
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return HOST_NAME_TAKEN;
   if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_PARAMETER ||
       error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SAME_DEVICE ||
       error == ERROR_CALL_NOT_IMPLEMENTED)

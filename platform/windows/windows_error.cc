@@ -52,8 +52,8 @@ int HostErrorFromWindows(std::uint32_t error, HostCallKind call) {
       return ACCESS_DENIED;
     case ERROR_INVALID_HANDLE:
       return INVALID_HANDLE;
-    case ERROR_NO_MORE_FILES:
-      return NO_MORE_FILES;
+    case ERROR_NO_MORE_FILES:  // the end of a scan, no failure
+      return HOST_NO_MORE_ENTRIES;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_FILE_TOO_LARGE:

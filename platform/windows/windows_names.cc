@@ -127,7 +127,7 @@ int WindowsNextEntry(HostHandle scan, std::string* name) {
   auto* scanning = reinterpret_cast<DirectoryScan*>(scan);
   if (scanning == nullptr || scan == NO_HOST_HANDLE) return INVALID_HANDLE;
   if (!scanning->EntryWaiting) {
-    if (scanning->Search == INVALID_HANDLE_VALUE) return NO_MORE_FILES;
+    if (scanning->Search == INVALID_HANDLE_VALUE) return HOST_NO_MORE_ENTRIES;
     if (!FindNextFileW(scanning->Search, &scanning->Entry)) {
       return HostErrorFromWindows(GetLastError(), HostCallKind::Other);
     }

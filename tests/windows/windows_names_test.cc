@@ -12,7 +12,6 @@
 
 namespace {
 constexpr int PATH_NOT_FOUND = 3;
-constexpr int NO_MORE_FILES = 18;
 
 class WindowsNames : public ::testing::Test {
  protected:
@@ -34,9 +33,9 @@ class WindowsNames : public ::testing::Test {
     std::string name;
     int result = 0;
     while ((result = Host.NextEntry(scan, &name)) == 0) names.push_back(name);
-    EXPECT_EQ(result, NO_MORE_FILES);
+    EXPECT_EQ(result, HOST_NO_MORE_ENTRIES);
     // The end stays the end.
-    EXPECT_EQ(Host.NextEntry(scan, &name), NO_MORE_FILES);
+    EXPECT_EQ(Host.NextEntry(scan, &name), HOST_NO_MORE_ENTRIES);
     Host.CloseScan(scan);
     return names;
   }

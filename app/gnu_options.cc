@@ -6,6 +6,7 @@
 
 #include "app/usage.h"
 #include "platform/console.h"
+#include "platform/host_constants.h"
 #include "platform/run_end.h"
 
 #ifndef ZDR_VERSION
@@ -30,7 +31,7 @@ constexpr GnuOption GNU_OPTIONS[] = {
 void RunGnuOption(int argc, char** argv) {
   // Exactly one argument, compared byte for byte: " --help" or "--help x" keep their
   // DOS meaning.
-  if (argc != 2) return;
+  if (!HOST_TAKES_GNU_OPTIONS || argc != 2) return;
   const std::string_view word = argv[1];
   for (const GnuOption& option : GNU_OPTIONS) {
     if (word == option.Word) {

@@ -2,7 +2,9 @@
 // each host folder holds its own values.
 #pragma once
 
-#if defined(_WIN32)
+#if defined(ZDR_DOS_HOST)
+#include "platform/dos/dos_constants.h"
+#elif defined(_WIN32)
 #include "platform/windows/windows_constants.h"
 #else
 #include "platform/posix/posix_constants.h"

@@ -1,5 +1,6 @@
-// The wildcard search: reads the whole directory at find-first, keeps the names that
-// match as 8.3 names, and reports them in byte order so that a run is reproducible.
+// The wildcard search: keeps the names that match as 8.3 names. Gathered, it reads the
+// whole directory at find-first and reports the matches in byte order so that a run is
+// reproducible; streamed, it reports each match as the host's scan comes to it.
 #include "platform/wildcard_search.h"
 
 #include <algorithm>
@@ -49,11 +50,25 @@ bool PartMatches(const std::string& pattern, const std::string& name) {
 
 // The DOS attribute byte of a host entry, or 0 for what DOS would not show (FIFOs,
 // sockets, devices, dangling links).
-std::uint8_t AttributeOf(const std::string& path, CallSite site) {
+// 0, or the DOS error of the lookup.
+int LookUpAttribute(const std::string& path, std::uint8_t* attr) {
   NameInfo info;
-  if (const int error = Host.Stat(path.c_str(), true, &info)) FailureStop(error, site);
-  if (info.Kind == NameKind::Directory) return DIRECTORY_ATTR;
-  return info.Kind == NameKind::Regular ? ARCHIVE_ATTR : 0;
+  if (const int error = Host.Stat(path.c_str(), true, &info)) return error;
+  *attr = info.Kind == NameKind::Directory ? DIRECTORY_ATTR
+          : info.Kind == NameKind::Regular ? ARCHIVE_ATTR
+                                           : 0;
+  return 0;
+}
+
+std::uint8_t AttributeOf(const std::string& path, CallSite site) {
+  std::uint8_t attr = 0;
+  if (const int error = LookUpAttribute(path, &attr)) FailureStop(error, site);
+  return attr;
+}
+
+// Whether an entry of this attribute is reported for the search's attribute mask.
+bool Reported(std::uint8_t attr, std::uint8_t attrMask) {
+  return attr != 0 && !((attr & DIRECTORY_ATTR) && !(attrMask & DIRECTORY_ATTR));
 }
 
 struct Candidate {
@@ -82,6 +97,7 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view hostName) {
 }
 
 SearchOutcome WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMask, CallSite site) {
+  EndScan();
   found_.clear();
   next_ = 0;
   const std::string_view text = mask.View().substr(0, DOS_NAME_MAX);
@@ -103,6 +119,15 @@ SearchOutcome WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMas
   }
 
   // The scan is closed before anything can end the run, so no ending leaves it open.
+  if constexpr (HOST_SEARCH_STREAMS) {
+    scan_ = scan;
+    dir_ = std::move(dir);
+    pattern_ = std::string(pattern);
+    attrMask_ = attrMask;
+    site_ = site;
+    return NextMatch() ? SearchOutcome::Found : SearchOutcome::NoneMatches;
+  }
+
   std::vector<std::string> names;
   std::string name;
   int status = 0;
@@ -114,7 +139,7 @@ SearchOutcome WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMas
   std::vector<Candidate> candidates;
   for (std::string& host : names) {
     const std::uint8_t attr = AttributeOf(InDirectory(dir, host), site);
-    if (attr == 0 || ((attr & DIRECTORY_ATTR) && !(attrMask & DIRECTORY_ATTR))) continue;
+    if (!Reported(attr, attrMask)) continue;
     candidates.push_back({AsciiUpper(host), std::move(host), attr});
   }
 
@@ -128,6 +153,39 @@ SearchOutcome WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMas
 }
 
 bool WildcardSearch::FindNext() {
+  if constexpr (HOST_SEARCH_STREAMS) return NextMatch();
   if (next_ < found_.size()) ++next_;
   return next_ < found_.size();
+}
+
+WildcardSearch::~WildcardSearch() { EndScan(); }
+
+void WildcardSearch::EndScan() {
+  if (scan_ == NO_HOST_HANDLE) return;
+  Host.CloseScan(scan_);
+  scan_ = NO_HOST_HANDLE;
+}
+
+// The scan is closed before a failure stop ends the run, and once it has ended.
+bool WildcardSearch::NextMatch() {
+  std::string name;
+  while (scan_ != NO_HOST_HANDLE) {
+    const int status = Host.NextEntry(scan_, &name);
+    if (status != 0) {
+      EndScan();
+      if (status != HOST_NO_MORE_ENTRIES) FailureStop(status, site_);
+      break;
+    }
+    if (name == "." || name == ".." || !MatchesDosPattern(pattern_, name)) continue;
+    std::string path = InDirectory(dir_, name);
+    std::uint8_t attr = 0;
+    if (const int error = LookUpAttribute(path, &attr)) {
+      EndScan();
+      FailureStop(error, site_);
+    }
+    if (!Reported(attr, attrMask_)) continue;
+    current_ = {attr, Str255::From(AsciiUpper(name)), std::move(path)};
+    return true;
+  }
+  return false;
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/call_site.h"
+#include "platform/host.h"
+#include "platform/host_constants.h"
 #include "platform/short_string.h"
 
 // DOS attribute bits the search reports.
@@ -29,6 +31,10 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view hostName);
 // (DOS's 3, "path not found").
 enum class SearchOutcome { Found, NoneMatches, NoDirectory };
 
+// Where the host's memory allows, find-first reads the whole directory and reports the
+// matches in byte order of their upper-case names. Under DOS the matches come one at a
+// time in DOS's own order, with only the current one held, however large the directory;
+// DOS has no two names that differ in case alone, so none is dropped as a twin.
 class WildcardSearch {
  public:
   // Starts a search, a checked call: a device error while reading the directory is a
@@ -36,9 +42,25 @@ class WildcardSearch {
   SearchOutcome FindFirst(const Str255& mask, std::uint8_t attrMask, CallSite site = {});
   // Moves to the next entry; true when there is one.
   bool FindNext();
-  const SearchEntry& Entry() const { return found_[next_]; }
+  const SearchEntry& Entry() const { return HOST_SEARCH_STREAMS ? current_ : found_[next_]; }
+
+  WildcardSearch() = default;
+  WildcardSearch(const WildcardSearch&) = delete;
+  WildcardSearch& operator=(const WildcardSearch&) = delete;
+  ~WildcardSearch();
 
  private:
+  // Where the whole directory is gathered first: the matches in the order reported.
   std::vector<SearchEntry> found_;
   std::size_t next_ = 0;
+
+  // Where the search streams: the directory scan it is in, and the match it stands on.
+  bool NextMatch();
+  void EndScan();
+  HostHandle scan_ = NO_HOST_HANDLE;
+  std::string dir_;
+  std::string pattern_;
+  std::uint8_t attrMask_ = 0;
+  CallSite site_;
+  SearchEntry current_;
 };

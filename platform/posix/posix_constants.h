@@ -15,3 +15,9 @@ inline constexpr std::uint32_t HOST_READ_AHEAD_SIZE = 64 * 1024;
 // once. A blocking flock could sleep through a Ctrl-C that came just before it; trying
 // and pausing between tries cannot.
 inline constexpr unsigned HOST_LOCK_RETRY_MS = 2;
+
+// The search reads the directory whole and reports in byte order, so that a run is
+// reproducible on a file system whose directory order is no order at all.
+inline constexpr bool HOST_SEARCH_STREAMS = false;
+// A command line of exactly --help, -h or --version gets the GNU answer.
+inline constexpr bool HOST_TAKES_GNU_OPTIONS = true;

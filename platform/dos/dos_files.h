@@ -1,0 +1,28 @@
+// The DOS host's file calls (int 21h handle services), and the IOCTL question the names
+// and the console ask too.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host.h"
+
+int DosOpen(const char* path, OpenMode mode, HostHandle* file);
+HostIo DosRead(HostHandle file, void* buffer, std::size_t count);
+HostIo DosWrite(HostHandle file, const void* buffer, std::size_t count);
+int DosSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_t* position);
+int DosSize(HostHandle file, std::int64_t* size);
+int DosIdentify(HostHandle file, FileIdentity* identity);
+int DosClose(HostHandle file);
+int DosLock(HostHandle file, LockKind kind);
+int DosUnlock(HostHandle file);
+
+// IOCTL 4400h: the device information word of a handle (bit 7: a device, no file), or
+// nothing when DOS refuses the handle.
+inline constexpr std::uint16_t IS_DEVICE = 0x80;
+inline constexpr std::uint16_t IS_CONSOLE_INPUT = 0x01;
+inline constexpr std::uint16_t IS_CONSOLE_OUTPUT = 0x02;
+bool DeviceInformation(std::uint16_t handle, std::uint16_t* information);
+
+// A read-only open (sharing with everyone) and a close, for the names' questions.
+int OpenForLooking(const char* dosPath, std::uint16_t* handle);
+void CloseHandle(std::uint16_t handle);

@@ -114,6 +114,14 @@ int LockCall(HostHandle file, std::uint8_t action) {
   return DosCall(r) ? r.Ax : 0;
 }
 
+// NUL read is at its end, as DOS has it (DOSBox's gives zero bytes without end). Only
+// a handle the run did not open itself can be a device.
+bool IsNulDevice(std::uint16_t handle) {
+  if (handle < REMEMBERED_HANDLES && facts[handle].Identified) return false;
+  std::uint16_t information = 0;
+  return DeviceInformation(handle, &information) && (information & IS_DEVICE) != 0 &&
+         (information & IS_NUL_DEVICE) != 0;
+}
 }  // namespace
 
 bool DeviceInformation(std::uint16_t handle, std::uint16_t* information) {
@@ -157,6 +165,7 @@ int DosOpen(const char* path, OpenMode mode, HostHandle* file) {
 
 HostIo DosRead(HostHandle file, void* buffer, std::size_t count) {
   if (!IsDosHandle(file)) return {0, INVALID_HANDLE};
+  if (IsNulDevice(Handle(file))) return {0, 0};
   DosRegisters r;
   r.Ax = Service(READ);
   r.Bx = Handle(file);

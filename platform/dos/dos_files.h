@@ -21,6 +21,7 @@ int DosUnlock(HostHandle file);
 inline constexpr std::uint16_t IS_DEVICE = 0x80;
 inline constexpr std::uint16_t IS_CONSOLE_INPUT = 0x01;
 inline constexpr std::uint16_t IS_CONSOLE_OUTPUT = 0x02;
+inline constexpr std::uint16_t IS_NUL_DEVICE = 0x04;
 bool DeviceInformation(std::uint16_t handle, std::uint16_t* information);
 
 // A read-only open (sharing with everyone) and a close, for the names' questions.

@@ -6,6 +6,7 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_interrupt.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/measure.h"
 #include "platform/host.h"
 
 namespace {
@@ -69,6 +70,7 @@ int DosPause(unsigned milliseconds) {
 void DosPrepare() { InstallDosHandlers(); }
 
 void DosExit(int status) {
+  ReportMeasurements(status);
   DosRegisters r;
   r.Ax = Service(EXIT, static_cast<std::uint8_t>(status));
   DosCall(r);

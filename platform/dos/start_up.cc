@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/dos/dos_calls.h"
+#include "platform/dos/measure.h"
 
 // main, called by its symbol: C++ lets no function call main by name.
 int ProgramMain(int argc, char** argv) asm("main");
@@ -87,11 +88,14 @@ int SplitCommandTail() {
 }  // namespace
 
 extern "C" [[noreturn]] void ZdrStart() {
+  StartMeasuring();
   for (void (**constructor)() = __init_array_start; constructor != __init_array_end; ++constructor)
     (*constructor)();
   const int argc = SplitCommandTail();
+  const int status = ProgramMain(argc, arguments);
+  ReportMeasurements(status);
   DosRegisters r;
-  r.Ax = Service(EXIT, static_cast<std::uint8_t>(ProgramMain(argc, arguments)));
+  r.Ax = Service(EXIT, static_cast<std::uint8_t>(status));
   DosCall(r);
   __builtin_unreachable();
 }

@@ -16,6 +16,7 @@ namespace {
 constexpr std::uint8_t READ_WRITE = 0x02;
 constexpr std::uint8_t READ_ONLY_SHARED = 0x40;
 constexpr std::uint16_t NORMAL_ATTRIBUTES = 0;
+constexpr std::uint16_t READ_ONLY_ATTRIBUTE = 0x01;
 constexpr std::uint16_t DIRECTORY_ATTRIBUTE = 0x10;
 constexpr std::uint16_t INVALID_FUNCTION = 1;
 constexpr std::uint16_t LOCK_VIOLATION = 33;
@@ -43,19 +44,22 @@ bool IsDeviceHandle(std::uint16_t handle) {
   return DeviceInformation(handle, &information) && (information & IS_DEVICE) != 0;
 }
 
-// A directory is never replaced by a create, which DOS refuses with 5 (DOSBox says 2).
-bool IsDirectory(const DosPath& path) {
+// A file with the read-only attribute is never opened for writing, and a directory never
+// replaced by a create: DOS refuses both with 5, where DOSBox opens a read-only file on a
+// FAT image and says 2 for the directory.
+bool MayNotBeWritten(const DosPath& path) {
   DosRegisters r;
   r.Ax = Service(ATTRIBUTES, 0);
   r.Dx = Near(path.Text);
-  return !DosCall(r) && (r.Cx & DIRECTORY_ATTRIBUTE) != 0;
+  return !DosCall(r) && (r.Cx & (DIRECTORY_ATTRIBUTE | READ_ONLY_ATTRIBUTE)) != 0;
 }
 
 int Call(DosRegisters& r) { return DosCall(r) ? Failed(r) : 0; }
 
-int OpenHandle(const DosPath& path, std::uint8_t access, std::uint16_t* handle) {
+int OpenForWriting(const DosPath& path, std::uint16_t* handle) {
+  if (MayNotBeWritten(path)) return ACCESS_DENIED;
   DosRegisters r;
-  r.Ax = Service(OPEN, access);
+  r.Ax = Service(OPEN, READ_WRITE);
   r.Dx = Near(path.Text);
   if (const int error = Call(r)) return error;
   *handle = r.Ax;
@@ -63,7 +67,7 @@ int OpenHandle(const DosPath& path, std::uint8_t access, std::uint16_t* handle) 
 }
 
 int CreateHandle(const DosPath& path, DosService service, std::uint16_t* handle) {
-  if (IsDirectory(path)) return ACCESS_DENIED;
+  if (MayNotBeWritten(path)) return ACCESS_DENIED;
   DosRegisters r;
   r.Ax = Service(service);
   r.Cx = NORMAL_ATTRIBUTES;
@@ -77,7 +81,7 @@ int CreateHandle(const DosPath& path, DosService service, std::uint16_t* handle)
 int CreateOrKeep(const DosPath& path, std::uint16_t* handle) {
   const int made = CreateHandle(path, CREATE_NEW, handle);
   if (made != DOS_FILE_EXISTS) return made;
-  return OpenHandle(path, READ_WRITE, handle);
+  return OpenForWriting(path, handle);
 }
 
 int OpenByMode(const DosPath& path, OpenMode mode, std::uint16_t* handle) {
@@ -89,7 +93,7 @@ int OpenByMode(const DosPath& path, OpenMode mode, std::uint16_t* handle) {
     case OpenMode::Existing:
     case OpenMode::ExistingFile:
     default:
-      return OpenHandle(path, READ_WRITE, handle);
+      return OpenForWriting(path, handle);
   }
 }
 

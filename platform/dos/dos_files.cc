@@ -26,6 +26,7 @@ constexpr std::size_t LARGEST_TRANSFER = 0x8000;
 constexpr unsigned REMEMBERED_HANDLES = 20;
 
 struct HandleFacts {
+  bool IsFile = false;  // opened by this run, as a file: no device
   bool Identified = false;
   bool Locked = false;
   FileIdentity Identity;
@@ -39,10 +40,19 @@ int Failed(const DosRegisters& r) { return DosErrorOf(r.Ax); }
 // DOS handles from 0 to 65534 are a 16-bit number; anything else is no handle of DOS's.
 bool IsDosHandle(HostHandle file) { return file >= 0 && file < 0xFFFF; }
 
-bool IsDeviceHandle(std::uint16_t handle) {
-  std::uint16_t information = 0;
-  return DeviceInformation(handle, &information) && (information & IS_DEVICE) != 0;
+bool IsOpenedFile(std::uint16_t handle) {
+  return handle < REMEMBERED_HANDLES && facts[handle].IsFile;
 }
+
+// The device information word's bits, for a handle the run did not open as a file; none
+// for one it did.
+std::uint16_t DeviceBits(std::uint16_t handle) {
+  std::uint16_t information = 0;
+  if (IsOpenedFile(handle) || !DeviceInformation(handle, &information)) return 0;
+  return (information & IS_DEVICE) != 0 ? information : 0;
+}
+
+bool IsDeviceHandle(std::uint16_t handle) { return DeviceBits(handle) != 0; }
 
 // A file with the read-only attribute is never opened for writing, and a directory never
 // replaced by a create: DOS refuses both with 5, where DOSBox opens a read-only file on a
@@ -100,6 +110,7 @@ int OpenByMode(const DosPath& path, OpenMode mode, std::uint16_t* handle) {
 void Remember(std::uint16_t handle, const DosPath& path) {
   if (handle >= REMEMBERED_HANDLES) return;
   facts[handle] = {};
+  facts[handle].IsFile = true;
   facts[handle].Identified = IdentityOfPath(path, &facts[handle].Identity) == 0;
 }
 
@@ -118,14 +129,8 @@ int LockCall(HostHandle file, std::uint8_t action) {
   return DosCall(r) ? r.Ax : 0;
 }
 
-// NUL read is at its end, as DOS has it (DOSBox's gives zero bytes without end). Only
-// a handle the run did not open itself can be a device.
-bool IsNulDevice(std::uint16_t handle) {
-  if (handle < REMEMBERED_HANDLES && facts[handle].Identified) return false;
-  std::uint16_t information = 0;
-  return DeviceInformation(handle, &information) && (information & IS_DEVICE) != 0 &&
-         (information & IS_NUL_DEVICE) != 0;
-}
+// NUL read is at its end, as DOS has it (DOSBox's gives zero bytes without end).
+bool IsNulDevice(std::uint16_t handle) { return (DeviceBits(handle) & IS_NUL_DEVICE) != 0; }
 }  // namespace
 
 bool DeviceInformation(std::uint16_t handle, std::uint16_t* information) {
@@ -155,9 +160,10 @@ void CloseHandle(std::uint16_t handle) {
 
 int DosOpen(const char* path, OpenMode mode, HostHandle* file) {
   const DosPath dosPath(path);
-  if (!dosPath.Fits || dosPath.HasWildcard) return PATH_NOT_FOUND;
+  if (!dosPath.Fits) return PATH_NOT_FOUND;
   std::uint16_t handle = 0;
   if (const int error = OpenByMode(dosPath, mode, &handle)) return error;
+  if (handle < REMEMBERED_HANDLES) facts[handle] = {};
   if (IsDeviceHandle(handle)) {
     CloseHandle(handle);
     return ACCESS_DENIED;

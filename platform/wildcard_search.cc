@@ -48,9 +48,8 @@ bool PartMatches(const std::string& pattern, const std::string& name) {
   return true;
 }
 
-// The DOS attribute byte of a host entry, or 0 for what DOS would not show (FIFOs,
-// sockets, devices, dangling links).
-// 0, or the DOS error of the lookup.
+// Looks up the DOS attribute byte of a host entry, 0 for what DOS would not show (FIFOs,
+// sockets, devices, dangling links); returns 0 or the DOS error of the lookup.
 int LookUpAttribute(const std::string& path, std::uint8_t* attr) {
   NameInfo info;
   if (const int error = Host.Stat(path.c_str(), true, &info)) return error;
@@ -118,7 +117,6 @@ SearchOutcome WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMas
     FailureStop(error, site);
   }
 
-  // The scan is closed before anything can end the run, so no ending leaves it open.
   if constexpr (HOST_SEARCH_STREAMS) {
     scan_ = scan;
     dir_ = std::move(dir);
@@ -128,6 +126,7 @@ SearchOutcome WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMas
     return NextMatch() ? SearchOutcome::Found : SearchOutcome::NoneMatches;
   }
 
+  // The scan is closed before anything can end the run, so no ending leaves it open.
   std::vector<std::string> names;
   std::string name;
   int status = 0;

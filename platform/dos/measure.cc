@@ -13,8 +13,8 @@
 #include "platform/dos/runtime_heap.h"
 
 extern "C" {
-extern char __stack_bottom[];
-extern char __stack_size[];
+extern char zdr_stack_bottom[];
+extern char zdr_stack_size[];
 }
 
 namespace {
@@ -23,11 +23,11 @@ constexpr std::size_t PAINT_MARGIN = 64;
 constexpr std::uint16_t ALLOCATE_MEMORY = 0x48;
 std::uint32_t freeAfterLoad = 0;
 
-std::size_t StackSize() { return reinterpret_cast<std::uintptr_t>(__stack_size); }
+std::size_t StackSize() { return reinterpret_cast<std::uintptr_t>(zdr_stack_size); }
 
 std::size_t StackUsed() {
   std::size_t untouched = 0;
-  while (untouched < StackSize() && static_cast<std::uint8_t>(__stack_bottom[untouched]) == PAINT)
+  while (untouched < StackSize() && static_cast<std::uint8_t>(zdr_stack_bottom[untouched]) == PAINT)
     ++untouched;
   return StackSize() - untouched;
 }
@@ -64,8 +64,8 @@ void Append(const char* text) {
 void StartMeasuring() {
   char here = 0;
   const auto top = reinterpret_cast<std::uintptr_t>(&here) - PAINT_MARGIN;
-  const auto bottom = reinterpret_cast<std::uintptr_t>(__stack_bottom);
-  std::memset(__stack_bottom, PAINT, top - bottom);
+  const auto bottom = reinterpret_cast<std::uintptr_t>(zdr_stack_bottom);
+  std::memset(zdr_stack_bottom, PAINT, top - bottom);
   DosRegisters r;
   r.Ax = static_cast<std::uint16_t>(ALLOCATE_MEMORY << 8);
   r.Bx = 0xFFFF;

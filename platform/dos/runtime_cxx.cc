@@ -14,6 +14,9 @@ constexpr int ABSTRACT_CALL = 211;
 [[noreturn]] void Unhandled() { FailureStop(UNHANDLED_EXCEPTION, {}); }
 }  // namespace
 
+// The names are the C++ ABI's and libstdc++'s, reserved for the implementation, which
+// here is this file.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 void* __dso_handle = nullptr;
 int __cxa_atexit(void (*)(void*), void*, void*) { return 0; }
@@ -22,13 +25,16 @@ int atexit(void (*)()) { return 0; }
 [[noreturn]] void abort() { Unhandled(); }
 }
 
-namespace std {
+namespace std {  // NOLINT(cert-dcl58-cpp): the runtime's own part of std
 [[noreturn]] void __throw_bad_alloc() { Unhandled(); }
 [[noreturn]] void __throw_bad_array_new_length() { Unhandled(); }
 [[noreturn]] void __throw_bad_function_call() { Unhandled(); }
 [[noreturn]] void __throw_length_error(const char*) { Unhandled(); }
 [[noreturn]] void __throw_logic_error(const char*) { Unhandled(); }
 [[noreturn]] void __throw_out_of_range(const char*) { Unhandled(); }
-[[noreturn]] void __throw_out_of_range_fmt(const char*, ...) { Unhandled(); }
+[[noreturn]] void __throw_out_of_range_fmt(const char*, ...) {  // NOLINT(cert-dcl50-cpp)
+  Unhandled();
+}
 [[noreturn]] void __throw_invalid_argument(const char*) { Unhandled(); }
 }  // namespace std
+// NOLINTEND(bugprone-reserved-identifier)

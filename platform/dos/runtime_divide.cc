@@ -33,6 +33,8 @@ std::int64_t WithSign(std::uint64_t magnitude, bool negative) {
 }
 }  // namespace
 
+// The names are libgcc's, which the compiler calls.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 std::uint64_t __udivdi3(std::uint64_t a, std::uint64_t b) { return DivideUnsigned(a, b, nullptr); }
 
@@ -56,3 +58,4 @@ std::int64_t __moddi3(std::int64_t a, std::int64_t b) {
   return WithSign(rest, a < 0);
 }
 }
+// NOLINTEND(bugprone-reserved-identifier)

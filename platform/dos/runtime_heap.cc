@@ -9,8 +9,8 @@
 #include <new>
 
 extern "C" {
-extern char __heap_start[];
-extern char __heap_end[];
+extern char zdr_heap_start[];
+extern char zdr_heap_end[];
 }
 
 namespace {
@@ -32,17 +32,10 @@ bool outOfMemory = false;
 std::size_t inUse = 0;
 std::size_t peak = 0;
 
-BlockHeader* First() { return reinterpret_cast<BlockHeader*>(__heap_start); }
-BlockHeader* End() { return reinterpret_cast<BlockHeader*>(__heap_end); }
+BlockHeader* First() { return reinterpret_cast<BlockHeader*>(zdr_heap_start); }
+BlockHeader* End() { return reinterpret_cast<BlockHeader*>(zdr_heap_end); }
 BlockHeader* Next(BlockHeader* block) {
   return reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(block) + block->Size);
-}
-
-void Prepare() {
-  ready = true;
-  First()->Size = static_cast<std::uint16_t>(__heap_end - __heap_start);
-  First()->Used = 0;
-  reserve = ::operator new(RESERVE);
 }
 
 void JoinFreeFollowers(BlockHeader* block) {
@@ -50,10 +43,9 @@ void JoinFreeFollowers(BlockHeader* block) {
     block->Size = static_cast<std::uint16_t>(block->Size + next->Size);
 }
 
-void* Allocate(std::size_t count) {
-  if (!ready) Prepare();
+void* TakeFirstFit(std::size_t count) {
   const std::size_t need = sizeof(BlockHeader) + (count + GRAIN - 1) / GRAIN * GRAIN;
-  if (count > static_cast<std::size_t>(__heap_end - __heap_start)) return nullptr;
+  if (count > static_cast<std::size_t>(zdr_heap_end - zdr_heap_start)) return nullptr;
   for (BlockHeader* block = First(); block < End(); block = Next(block)) {
     if (block->Used) continue;
     JoinFreeFollowers(block);
@@ -70,6 +62,18 @@ void* Allocate(std::size_t count) {
     return block + 1;
   }
   return nullptr;
+}
+
+void Prepare() {
+  ready = true;
+  First()->Size = static_cast<std::uint16_t>(zdr_heap_end - zdr_heap_start);
+  First()->Used = 0;
+  reserve = TakeFirstFit(RESERVE);
+}
+
+void* Allocate(std::size_t count) {
+  if (!ready) Prepare();
+  return TakeFirstFit(count);
 }
 
 void Release(void* p) {
@@ -91,12 +95,13 @@ void* AllocateOrStop(std::size_t count) {
 }
 }  // namespace
 
-namespace std {
+// The tag the nothrow operator new takes, which libsupc++ would define.
+namespace std {  // NOLINT(cert-dcl58-cpp): the runtime's own part of std
 const nothrow_t nothrow{};
 }  // namespace std
 
 std::size_t HeapPeak() { return peak; }
-std::size_t HeapSize() { return static_cast<std::size_t>(__heap_end - __heap_start); }
+std::size_t HeapSize() { return static_cast<std::size_t>(zdr_heap_end - zdr_heap_start); }
 
 void* operator new(std::size_t count) { return AllocateOrStop(count); }
 void* operator new[](std::size_t count) { return AllocateOrStop(count); }

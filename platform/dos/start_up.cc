@@ -14,8 +14,8 @@ int ProgramMain(int argc, char** argv) asm("main");
 extern "C" {
 [[noreturn]] void ZdrStart();
 std::uint16_t zdr_psp_segment;
-extern void (*__init_array_start[])();
-extern void (*__init_array_end[])();
+extern void (*zdr_init_array_start[])();
+extern void (*zdr_init_array_end[])();
 }
 
 // Interrupt handlers find the data segment here, in the code segment, since DS may be
@@ -31,8 +31,8 @@ _start:
   movw %bx, %es
   movw %bx, %cs:zdr_data_segment
   movzwl %sp, %esp
-  movw $__bss_start, %di
-  movw $__bss_size, %cx
+  movw $zdr_bss_start, %di
+  movw $zdr_bss_size, %cx
   xorb %al, %al
   cld
   rep stosb
@@ -89,7 +89,8 @@ int SplitCommandTail() {
 
 extern "C" [[noreturn]] void ZdrStart() {
   StartMeasuring();
-  for (void (**constructor)() = __init_array_start; constructor != __init_array_end; ++constructor)
+  for (void (**constructor)() = zdr_init_array_start; constructor != zdr_init_array_end;
+       ++constructor)
     (*constructor)();
   const int argc = SplitCommandTail();
   const int status = ProgramMain(argc, arguments);

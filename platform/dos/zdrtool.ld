@@ -17,14 +17,14 @@ SECTIONS
   .mz 0 : AT(0)
   {
     SHORT(0x5A4D)                                   /* "MZ" */
-    SHORT(__file_size % 512)                        /* bytes in the last page */
-    SHORT((__file_size + 511) / 512)                /* pages of 512 bytes */
+    SHORT(zdr_file_size % 512)                        /* bytes in the last page */
+    SHORT((zdr_file_size + 511) / 512)                /* pages of 512 bytes */
     SHORT(0)                                        /* relocations */
     SHORT(HEADER_SIZE / 16)                         /* header size in paragraphs */
-    SHORT(__extra_paragraphs)                       /* memory needed beyond the image */
-    SHORT(__extra_paragraphs)                       /* and no more: the rest stays free */
-    SHORT(__data_paragraph)                         /* SS, from the start of the image */
-    SHORT(__stack_top)                              /* SP */
+    SHORT(zdr_extra_paragraphs)                       /* memory needed beyond the image */
+    SHORT(zdr_extra_paragraphs)                       /* and no more: the rest stays free */
+    SHORT(zdr_data_paragraph)                         /* SS, from the start of the image */
+    SHORT(zdr_stack_top)                              /* SP */
     SHORT(0)                                        /* checksum, unused */
     SHORT(_start)                                   /* IP */
     SHORT(0)                                        /* CS, from the start of the image */
@@ -37,46 +37,46 @@ SECTIONS
   {
     KEEP(*(.text.zdr_entry))
     *(.text .text.*)
-    __code_end = .;
+    zdr_code_end = .;
   }
-  __code_size = SIZEOF(.text);
-  __data_paragraph = (__code_size + 15) / 16;
+  zdr_code_size = SIZEOF(.text);
+  zdr_data_paragraph = (zdr_code_size + 15) / 16;
 
-  .data 0 : AT(HEADER_SIZE + __data_paragraph * 16)
+  .data 0 : AT(HEADER_SIZE + zdr_data_paragraph * 16)
   {
     *(.rodata .rodata.*)
     *(.data .data.*)
     . = ALIGN(4);
-    __init_array_start = .;
+    zdr_init_array_start = .;
     KEEP(*(SORT_BY_INIT_PRIORITY(.init_array.*)))
     KEEP(*(.init_array))
-    __init_array_end = .;
+    zdr_init_array_end = .;
     . = ALIGN(16);
   }
-  __data_size = SIZEOF(.data);
-  __file_size = HEADER_SIZE + __data_paragraph * 16 + __data_size;
+  zdr_data_size = SIZEOF(.data);
+  zdr_file_size = HEADER_SIZE + zdr_data_paragraph * 16 + zdr_data_size;
 
   .bss (NOLOAD) : ALIGN(16)
   {
-    __bss_start = .;
+    zdr_bss_start = .;
     *(.bss .bss.*)
     *(COMMON)
     . = ALIGN(16);
-    __bss_end = .;
+    zdr_bss_end = .;
   }
-  __bss_size = __bss_end - __bss_start;
-  __heap_start = __bss_end;
-  __stack_size = STACK_SIZE;
-  __stack_bottom = DATA_SEGMENT_SIZE - STACK_SIZE;
-  __heap_end = __stack_bottom;
+  zdr_bss_size = zdr_bss_end - zdr_bss_start;
+  zdr_heap_start = zdr_bss_end;
+  zdr_stack_size = STACK_SIZE;
+  zdr_stack_bottom = DATA_SEGMENT_SIZE - STACK_SIZE;
+  zdr_heap_end = zdr_stack_bottom;
   /* The first push moves SP down from here; the last word of the segment stays unused. */
-  __stack_top = DATA_SEGMENT_SIZE - 4;
-  __extra_paragraphs = (DATA_SEGMENT_SIZE - __data_size) / 16;
+  zdr_stack_top = DATA_SEGMENT_SIZE - 4;
+  zdr_extra_paragraphs = (DATA_SEGMENT_SIZE - zdr_data_size) / 16;
 
   /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) *(.fini_array*)
                 *(.gnu.*) *(.got .got.plt .plt .rel.*) }
 
-  ASSERT(__code_size <= SEGMENT_LIMIT, "ZDRTOOL.EXE: the code is larger than its 64 KiB segment")
-  ASSERT(__bss_end <= __stack_bottom, "ZDRTOOL.EXE: data and stack are larger than the 64 KiB data segment")
-  ASSERT(__heap_end - __heap_start >= 0x4000, "ZDRTOOL.EXE: less than 16 KiB of the data segment is left for the heap")
+  ASSERT(zdr_code_size <= SEGMENT_LIMIT, "ZDRTOOL.EXE: the code is larger than its 64 KiB segment")
+  ASSERT(zdr_bss_end <= zdr_stack_bottom, "ZDRTOOL.EXE: data and stack are larger than the 64 KiB data segment")
+  ASSERT(zdr_heap_end - zdr_heap_start >= 0x4000, "ZDRTOOL.EXE: less than 16 KiB of the data segment is left for the heap")
 }

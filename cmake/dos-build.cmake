@@ -1,7 +1,7 @@
 # The rest of the MS-DOS build, after the targets it shares with the others: the linked
 # image becomes build-dos/ZDRTOOL.EXE with its segment sizes reported, README.TXT is the
-# README with DOS line ends, and `cpack -G ZIP` packs both (and LICENSE, where the tree
-# has one) into zdrtool-VERSION-dos.zip. There is no test suite of GoogleTest here: the
+# README with DOS line ends, LICENSE.TXT the license with them, and `cpack -G ZIP` packs
+# the three into zdrtool-VERSION-dos.zip. There is no test suite of GoogleTest here: the
 # DOS build's cases run under DOSBox.
 set_target_properties(zdrtool PROPERTIES OUTPUT_NAME zdrtool.elf SUFFIX "")
 set_property(TARGET zdrtool APPEND PROPERTY LINK_DEPENDS ${ZDR_DOS_LINKER_SCRIPT})
@@ -22,18 +22,16 @@ add_custom_command(OUTPUT ${ZDR_DOS_README}
   VERBATIM)
 add_custom_target(dos_readme ALL DEPENDS ${ZDR_DOS_README})
 
+set(ZDR_DOS_LICENSE ${CMAKE_BINARY_DIR}/LICENSE.TXT)
+add_custom_command(OUTPUT ${ZDR_DOS_LICENSE}
+  COMMAND ${CMAKE_COMMAND} -DFROM=${PROJECT_SOURCE_DIR}/LICENSE -DTO=${ZDR_DOS_LICENSE}
+          -P ${PROJECT_SOURCE_DIR}/cmake/crlf-copy.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/cmake/crlf-copy.cmake
+  VERBATIM)
+add_custom_target(dos_license ALL DEPENDS ${ZDR_DOS_LICENSE})
+
 install(PROGRAMS ${ZDR_DOS_EXE} DESTINATION .)
-install(FILES ${ZDR_DOS_README} DESTINATION .)
-if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-  set(ZDR_DOS_LICENSE ${CMAKE_BINARY_DIR}/LICENSE.TXT)
-  add_custom_command(OUTPUT ${ZDR_DOS_LICENSE}
-    COMMAND ${CMAKE_COMMAND} -DFROM=${PROJECT_SOURCE_DIR}/LICENSE -DTO=${ZDR_DOS_LICENSE}
-            -P ${PROJECT_SOURCE_DIR}/cmake/crlf-copy.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/cmake/crlf-copy.cmake
-    VERBATIM)
-  add_custom_target(dos_license ALL DEPENDS ${ZDR_DOS_LICENSE})
-  install(FILES ${ZDR_DOS_LICENSE} DESTINATION .)
-endif()
+install(FILES ${ZDR_DOS_README} ${ZDR_DOS_LICENSE} DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME zdrtool)

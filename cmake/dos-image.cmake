@@ -32,12 +32,14 @@ if(NOT written EQUAL file_size)
 endif()
 set(limit 65536)
 math(EXPR heap "${heap_end} - ${heap_start}")
-math(EXPR data_all "${data} + ${bss}")
+# What lies below the heap: the initialised data, the zeroed data, the alignment between.
+set(data_all ${heap_start})
 math(EXPR code_room "${limit} - ${code}")
 math(EXPR data_room "${limit} - ${data_all} - ${stack}")
-message(STATUS "ZDRTOOL.EXE: ${file_size} bytes; code ${code} of 65536 (${code_room} free); "
-               "data ${data_all} (${data} initialised, ${bss} zeroed), heap ${heap}, "
-               "stack ${stack}, in one data segment of 65536")
+message(STATUS "ZDRTOOL.EXE: ${file_size} bytes")
+message(STATUS "  code segment: code ${code}, free ${code_room}")
+message(STATUS "  data segment: data ${data_all} (${data} initialised, ${bss} zeroed), "
+               "heap ${heap}, stack ${stack}")
 if(code GREATER limit OR data_room LESS 0)
   message(FATAL_ERROR "ZDRTOOL.EXE does not fit its segments")
 endif()

@@ -73,6 +73,8 @@ void InstallDosHandlers() {
 
 bool DosCtrlCame() { return zdr_ctrl_c_came != 0; }
 
+void RaiseCtrlC() { zdr_ctrl_c_came = 1; }
+
 int DosErrorOf(std::uint16_t error) {
   if (error == FAILED_BY_CRITICAL_ERROR && zdr_critical_came) {
     zdr_critical_came = 0;

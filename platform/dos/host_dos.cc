@@ -30,12 +30,29 @@ bool DosIsTerminal(HostHandle handle) {
          (information & (IS_CONSOLE_INPUT | IS_CONSOLE_OUTPUT)) != 0;
 }
 
+constexpr std::uint8_t CTRL_C = 0x03;
+
+// Whether a Ctrl-C keystroke is next in the BIOS keyboard buffer (int 16h, AH 1 looks,
+// AH 0 takes it out): it is taken, and the flag raised.
+bool TakeCtrlCKey() {
+  std::uint16_t key = 0x0100;
+  bool none = false;
+  asm volatile("int $0x16" : "+a"(key), "=@ccz"(none) : : "memory");
+  if (none || (key & 0xFF) != CTRL_C) return false;
+  key = 0;
+  asm volatile("int $0x16" : "+a"(key) : : "memory");
+  RaiseCtrlC();
+  return true;
+}
+
 // At the console the keyboard is asked until a key is there; DOS sees Ctrl-C while it
-// answers, and the handler raises the flag. A file or another device is always ready.
+// answers, and the handler raises the flag. A Ctrl-C waiting in the keyboard buffer
+// raises it too: DOSBox hands Ctrl-C over as a byte instead of raising int 23h. A file
+// or another device is always ready.
 int DosWaitReadable(HostHandle handle) {
   if (!DosIsTerminal(handle)) return 0;
   for (;;) {
-    if (DosCtrlCame()) return HOST_INTERRUPTED;
+    if (DosCtrlCame() || TakeCtrlCKey()) return HOST_INTERRUPTED;
     DosRegisters r;
     r.Ax = Service(INPUT_STATUS);
     DosCall(r);

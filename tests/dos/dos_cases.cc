@@ -1,0 +1,285 @@
+// The DOS suite's cases. Names are upper-case 8.3 on both sides, so that the files the
+// Linux build meets are the files DOS meets.
+#include "dos/dos_cases.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+
+#include "support/library_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+DosStep Run(std::string tail, std::string input = "") {
+  DosStep step;
+  step.Tail = std::move(tail);
+  step.Input = std::move(input);
+  return step;
+}
+
+DosCase Case(std::string name, std::vector<DosFile> files, std::vector<DosStep> steps,
+             Disk on = Disk::Host) {
+  DosCase c;
+  c.Name = std::move(name);
+  c.Files = std::move(files);
+  c.Steps = std::move(steps);
+  c.On = on;
+  return c;
+}
+
+// A case where DOS may not give what the Linux build gives: why, and what DOS gives.
+DosCase Differing(DosCase c, std::string why, std::vector<DosExpect> dos) {
+  c.Differs = std::move(why);
+  c.DosSteps = std::move(dos);
+  return c;
+}
+
+DosFile File(std::string name, std::size_t size, unsigned seed) {
+  return {std::move(name), PatternBytes(size, seed)};
+}
+
+std::string Enters(int count) {
+  std::string enters;
+  for (int i = 0; i < count; ++i) enters += "\r\n";
+  return enters;
+}
+
+DosStep CtrlCAt(std::string tail, std::string prompt) {
+  DosStep step = Run(std::move(tail), Enters(5));
+  step.CtrlCAfter = std::move(prompt);
+  return step;
+}
+
+// `count` files NNNNN.DAT of a few bytes each, numbered from 0 with `prefix`.
+std::vector<DosFile> ManyFiles(int count, const std::string& prefix) {
+  std::vector<DosFile> files;
+  for (int i = 0; i < count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%s%04d.DAT", prefix.c_str(), i);
+    files.push_back(File(name, 1 + static_cast<std::size_t>(i % 17), static_cast<unsigned>(i)));
+  }
+  return files;
+}
+
+std::vector<std::pair<std::string, std::string>> Entries(int count) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (int i = 0; i < count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "E%03d.BIN", i);
+    entries.push_back(
+        {name, PatternBytes(10 + static_cast<std::size_t>(i), static_cast<unsigned>(i))});
+  }
+  return entries;
+}
+
+// Three files, the README's example: demo.c (500 bytes), Makefile (5) and readme.txt (7).
+std::vector<DosFile> ExampleFiles() {
+  return {File("DEMO.C", 500, 1), File("MAKEFILE", 5, 2), File("README.TXT", 7, 3)};
+}
+
+std::string LibraryBehind(std::size_t pos, const std::string& other) {
+  std::string lib = BuildLibrary({{"A.TXT", "first\r\n"}, {"B.TXT", "second\r\n"}}, pos);
+  lib.replace(0, pos, other);
+  return lib;
+}
+
+std::string DamagedLibrary() {
+  std::string lib = BuildLibrary({{"A.TXT", "aaa"}, {"B.TXT", "bbbb"}});
+  PutU16(lib, layout::FILE_COUNT, 200);  // more entries than an index has room for
+  lib[layout::Entry(1) + layout::NAME] = static_cast<char>(200);  // beyond its field
+  return lib;
+}
+
+std::string LibraryWithSize(std::int32_t size) {
+  std::string lib = BuildLibrary({{"A.TXT", "aaa"}, {"B.TXT", "bbbb"}});
+  PutI32(lib, layout::Entry(2) + layout::SIZE, size);
+  return lib;
+}
+
+// What DOS's own search order gives on a floppy whose entries were made Z, A, M.
+std::vector<DosExpect> FruitInDirectoryOrder() {
+  const std::string added =
+      "adding ZEBRA.TXT to FRUIT.LIB [new file] -OK\r\n"
+      "adding APPLE.TXT to FRUIT.LIB -OK\r\n"
+      "adding MANGO.TXT to FRUIT.LIB -OK\r\n"
+      "\r\n3 file(s) added.\r\n";
+  return {{added, 0}};
+}
+
+std::vector<DosCase> MakeCases() {
+  std::vector<DosCase> cases;
+  auto add = [&](DosCase c) { cases.push_back(std::move(c)); };
+
+  // The README's example, as it stands there, then the same on a FAT floppy.
+  add(Case("readme example", ExampleFiles(),
+           {Run("a demo.lib 0 *.*"), Run("d demo.lib 0"), Run("x demo.lib 0 readme.txt")}));
+  add(Case("readme example on a floppy", ExampleFiles(),
+           {Run("a demo.lib 0 *.*"), Run("d demo.lib 0"), Run("x demo.lib 0 readme.txt")},
+           Disk::Floppy));
+
+  // The command line itself.
+  add(Case("empty command line shows the usage screen", {}, {Run("")}));
+  add(Case("unknown command", ExampleFiles(), {Run("q DEMO.LIB 0 *.*")}));
+  add(Case("invalid index arguments", {{"LIB.LIB", BuildLibrary({{"A.TXT", "aaa"}})}},
+           {Run("d LIB.LIB 12x"), Run("d LIB.LIB $"), Run("d LIB.LIB 2147483648"),
+            Run("d LIB.LIB $123456789"), Run("d LIB.LIB"), Run("a LIB.LIB -")}));
+  add(Case("banner waits for Enter, then lists", {{"LIB.LIB", BuildLibrary({{"A.TXT", "aaa"}})}},
+           {Run("/(C) d LIB.LIB 0", "\r\n"), Run("/(C)", "\r\n"), Run("/(C) d LIB.LIB 0")}));
+
+  // Listing.
+  add(Case("list at IndexPos 0, decimal and hexadecimal",
+           {{"LIB.LIB", BuildLibrary({{"A.TXT", "first\r\n"}, {"NOEXT", "x"}})}},
+           {Run("d LIB.LIB 0"), Run("d LIB.LIB +0"), Run("d LIB.LIB $0"), Run("d lib.lib 0")}));
+  add(Case("list at IndexPos 5000 behind other data",
+           {{"LIB.LIB", LibraryBehind(5000, PatternBytes(5000, 7))}},
+           {Run("d LIB.LIB 5000"), Run("d LIB.LIB $1388"), Run("x LIB.LIB 5000 B.TXT"),
+            Run("d LIB.LIB 0")}));
+  add(Case("list a library that is not there", {}, {Run("d NOSUCH.LIB 0")}));
+  add(Case("list a library in a directory that is not there", {}, {Run("d NODIR\\X.LIB 0")}));
+  add(Case("list a library shorter than its index",
+           {{"SHORT.LIB", BuildLibrary({}).substr(0, 1000)}},
+           {Run("d SHORT.LIB 0"), Run("d SHORT.LIB 900")}));
+  add(Case("list a damaged index", {{"BAD.LIB", DamagedLibrary()}},
+           {Run("d BAD.LIB 0"), Run("x BAD.LIB 0 B.TXT"), Run("x BAD.LIB 0 *.*")}));
+  add(Case("list with an index far past the end", {{"LIB.LIB", BuildLibrary({{"A.TXT", "aaa"}})}},
+           {Run("d LIB.LIB 100000"), Run("d LIB.LIB 2147483647")}));
+  add(Case("list a 100-entry library, page prompts fed from a file",
+           {{"FULL.LIB", BuildLibrary(Entries(100))}},
+           {Run("d FULL.LIB 0", Enters(10)), Run("d FULL.LIB 0", Enters(1)), Run("d FULL.LIB 0")}));
+  add(Case("list with Ctrl-Z in the input", {{"FULL.LIB", BuildLibrary(Entries(60))}},
+           {Run("d FULL.LIB 0", "\r\n\x1a\r\n\r\n")}));
+
+  // Adding.
+  add(Case("add to a new library at IndexPos 0 and 5000", ExampleFiles(),
+           {Run("a NEW0.LIB 0 *.*"), Run("a NEW5000.LIB 5000 *.C"), Run("d NEW5000.LIB 5000")}));
+  add(Case("add behind other data",
+           {File("OTHER.DAT", 3000, 11), File("A.TXT", 100, 12), File("B.TXT", 200, 13)},
+           {Run("a OTHER.DAT 3000 *.TXT"), Run("d OTHER.DAT 3000"), Run("a OTHER.DAT 3000 A.TXT"),
+            Run("d OTHER.DAT 3000")}));
+  add(Case("add to a library in a second run",
+           {File("ONE.TXT", 10, 14), File("TWO.TXT", 20, 15), File("THREE.BIN", 30, 16)},
+           {Run("a LIB.LIB 0 ONE.TXT"), Run("a LIB.LIB 0 *.TXT"), Run("a LIB.LIB 0 *.BIN"),
+            Run("d LIB.LIB 0")}));
+  add(Case("wildcards",
+           {File("A.TXT", 1, 1), File("AB.TXT", 2, 2), File("ABC", 3, 3), File("ABCDEFGH.TX", 4, 4),
+            File("B.T", 5, 5), File("X.TXT", 6, 6)},
+           {Run("a Q1.LIB 0 ?.*"), Run("a Q2.LIB 0 *."), Run("a Q3.LIB 0 A*.TXT"),
+            Run("a Q4.LIB 0 ABCDEFGHIJ.TXT"), Run("a Q5.LIB 0 *.T?"), Run("a Q6.LIB 0 a.txt"),
+            Run("a Q7.LIB 0 *.*.*"), Run("a Q8.LIB 0 ???")}));
+  add(Case("add from a subdirectory, both separators",
+           {{"SUB/", ""},
+            File("SUB/IN.TXT", 40, 21),
+            {"SUB/DEEP/", ""},
+            File("SUB/DEEP/NOT.TXT", 3, 22),
+            File("TOP.TXT", 9, 23)},
+           {Run("a SUB.LIB 0 SUB\\*.*"), Run("a SUB2.LIB 0 SUB/*.TXT"),
+            Run("a SUB\\IN.LIB 0 *.TXT"), Run("d SUB\\IN.LIB 0"), Run("a SUB3.LIB 0 NODIR\\*.*")}));
+  add(Case("add where nothing matches", ExampleFiles(), {Run("a NONE.LIB 0 *.XYZ")}));
+  add(Case("add skips the library itself",
+           {File("A.TXT", 10, 31), {"ALL.LIB", BuildLibrary({{"Z.TXT", "zz"}})}},
+           {Run("a ALL.LIB 0 *.*"), Run("a all.lib 0 *.LIB"), Run("d ALL.LIB 0")}));
+  add(Case("add to a library in a directory that is not there", ExampleFiles(),
+           {Run("a NODIR\\X.LIB 0 *.*")}));
+  add(Case(
+      "add until the library is full", ManyFiles(101, "N"),
+      {Run("a FULL.LIB 0 *.DAT"), Run("a FULL.LIB 0 N0000.DAT"), Run("d FULL.LIB 0", Enters(10))}));
+  add(Case("add a directory's name", {{"SUB/", ""}, File("SUB/A.TXT", 5, 1)},
+           {Run("a LIB.LIB 0 SUB"), Run("a LIB.LIB 0 S*.*")}));
+  add(Case("1,000-file directory", ManyFiles(1000, "F"),
+           {Run("a SOME.LIB 0 F099?.DAT"), Run("a ALL.LIB 0 *.*"), Run("d ALL.LIB 0", Enters(10)),
+            Run("x ALL.LIB 0 F0042.DAT")}));
+
+  // Extracting.
+  add(Case("extract one entry, a missing one, from a missing library",
+           {{"LIB.LIB", BuildLibrary({{"A.TXT", "first\r\n"}, {"B.TXT", "second\r\n"}})}},
+           {Run("x LIB.LIB 0 B.TXT"), Run("x LIB.LIB 0 C.TXT"), Run("x NOSUCH.LIB 0 A.TXT"),
+            Run("x LIB.LIB 0 a.txt"), Run("x LIB.LIB 0 LIB.LIB")}));
+  add(Case("extract over an existing file",
+           {{"LIB.LIB", BuildLibrary({{"A.TXT", "new"}})}, File("A.TXT", 3000, 5)},
+           {Run("x LIB.LIB 0 A.TXT")}));
+  add(Case("extract an entry whose data is not all there",
+           {{"LONG.LIB", LibraryWithSize(100000)}, {"NEG.LIB", LibraryWithSize(-5)}},
+           {Run("x LONG.LIB 0 B.TXT"), Run("x NEG.LIB 0 B.TXT"), Run("d LONG.LIB 0")}));
+  add(Case("extract into a directory that is not there",
+           {{"LIB.LIB", BuildLibrary({{"A.TXT", "aaa"}})}}, {Run("x LIB.LIB 0 NODIR\\A.TXT")}));
+
+  // Failure stops.
+  add(Case("a directory as the library", {{"SUB/", ""}, File("A.TXT", 4, 1)},
+           {Run("d SUB 0"), Run("x SUB 0 A.TXT")}));
+
+  // The full disk: a floppy with this much room left. The Linux build's disk is its
+  // file-size limit, set to the bytes the library can reach on the floppy.
+  {
+    DosCase c = Case("full disk while adding to a new library", {File("BIG.BIN", 40000, 41)},
+                     {Run("a NEW.LIB 0 BIG.BIN"), Run("d NEW.LIB 0")}, Disk::Floppy);
+    c.FloppyRoom = 20 * 512;
+    c.Steps[0].LinuxFileSizeLimit = 20 * 512;
+    c.Steps[1].LinuxFileSizeLimit = 20 * 512;
+    add(std::move(c));
+  }
+  {
+    const std::string lib = BuildLibrary({{"OLD.TXT", PatternBytes(700, 42)}});
+    const long libRoom = static_cast<long>((lib.size() + 511) / 512 * 512);
+    DosCase c = Case("full disk while adding to a library",
+                     {{"LIB.LIB", lib}, File("BIG.BIN", 40000, 43), File("SMALL.TXT", 100, 44)},
+                     {Run("a LIB.LIB 0 *.*"), Run("d LIB.LIB 0"), Run("x LIB.LIB 0 OLD.TXT")},
+                     Disk::Floppy);
+    c.FloppyRoom = 10 * 512;
+    for (DosStep& step : c.Steps) step.LinuxFileSizeLimit = libRoom + 10 * 512;
+    add(std::move(c));
+  }
+
+  // The search order on a FAT floppy: DOS finds names in the order of their directory
+  // entries; the Linux build reports them in byte order.
+  add(Case("search order on a floppy, entries in byte order",
+           {File("APPLE.TXT", 5, 1), File("MANGO.TXT", 6, 2), File("ZEBRA.TXT", 7, 3)},
+           {Run("a FRUIT.LIB 0 *.TXT"), Run("d FRUIT.LIB 0")}, Disk::Floppy));
+  add(Differing(Case("search order on a floppy, entries in their own order",
+                     {File("ZEBRA.TXT", 7, 3), File("APPLE.TXT", 5, 1), File("MANGO.TXT", 6, 2)},
+                     {Run("a FRUIT.LIB 0 *.TXT")}, Disk::Floppy),
+                "DOS's search comes in the order of the directory's entries (find-first/find-next)",
+                FruitInDirectoryOrder()));
+  // Ctrl-C through the program's int 23h handler, raised at a read of standard input as
+  // DOS raises it (BREAK.COM): the run ends with 255 after the text before the read, and
+  // nothing is added.
+  {
+    const std::string lib = BuildLibrary(Entries(40));
+    DosCase c = Differing(
+        Case("Ctrl-C at the banner's wait and at a page prompt",
+             {{"LIB.LIB", lib}, File("NEW.TXT", 50, 51)},
+             {CtrlCAt("/(C) a LIB.LIB 0 NEW.TXT", "authors\r\n\x1a"),
+              CtrlCAt("d LIB.LIB 0", "[ENTER to continue]"), Run("d LIB.LIB 0")}),
+        "Ctrl-C is typed at DOS's console only; the Linux build's own suite sends it as SIGINT",
+        {});
+    c.AlsoCheck = [lib](const CaseResult& dos) {
+      EXPECT_TRUE(dos.Files.at("LIB.LIB") == lib)
+          << "Ctrl-C at the banner left the library changed";
+    };
+    add(std::move(c));
+  }
+  return cases;
+}
+}  // namespace
+
+const std::vector<DosCase>& DosCases() {
+  static const std::vector<DosCase> cases = MakeCases();
+  return cases;
+}
+
+std::string DosCaseTestName(std::size_t index) {
+  char number[8];
+  std::snprintf(number, sizeof number, "C%03zu_", index + 1);
+  std::string name = number;
+  bool gap = false;
+  for (const char c : DosCases()[index].Name) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      if (gap && name.back() != '_') name += '_';
+      name += c;
+      gap = false;
+    } else {
+      gap = true;
+    }
+  }
+  return name;
+}

@@ -107,6 +107,9 @@ std::vector<DosExpect> FruitInDirectoryOrder() {
   return {{added, 0}};
 }
 
+// The first step met the full disk on DOS, not only the same thing as on Linux.
+void FullDiskMet(const CaseResult& dos) { EXPECT_EQ(dos.Steps[0].Status, 101); }
+
 std::vector<DosCase> MakeCases() {
   std::vector<DosCase> cases;
   auto add = [&](DosCase c) { cases.push_back(std::move(c)); };
@@ -209,24 +212,26 @@ std::vector<DosCase> MakeCases() {
            {Run("d SUB 0"), Run("x SUB 0 A.TXT")}));
 
   // The full disk: a floppy with this much room left. The Linux build's disk is its
-  // file-size limit, set to the bytes the library can reach on the floppy.
+  // file-size limit, set to the bytes the library can reach on the floppy (whole
+  // 512-byte clusters). The file to add is larger than any buffer, so both builds meet
+  // the full disk while writing, not at the close.
   {
-    DosCase c = Case("full disk while adding to a new library", {File("BIG.BIN", 40000, 41)},
+    DosCase c = Case("full disk while adding to a new library", {File("BIG.BIN", 700000, 41)},
                      {Run("a NEW.LIB 0 BIG.BIN"), Run("d NEW.LIB 0")}, Disk::Floppy);
     c.FloppyRoom = 20 * 512;
-    c.Steps[0].LinuxFileSizeLimit = 20 * 512;
-    c.Steps[1].LinuxFileSizeLimit = 20 * 512;
+    for (DosStep& step : c.Steps) step.LinuxFileSizeLimit = c.FloppyRoom;
+    c.AlsoCheck = FullDiskMet;
     add(std::move(c));
   }
   {
     const std::string lib = BuildLibrary({{"OLD.TXT", PatternBytes(700, 42)}});
-    const long libRoom = static_cast<long>((lib.size() + 511) / 512 * 512);
     DosCase c = Case("full disk while adding to a library",
-                     {{"LIB.LIB", lib}, File("BIG.BIN", 40000, 43), File("SMALL.TXT", 100, 44)},
-                     {Run("a LIB.LIB 0 *.*"), Run("d LIB.LIB 0"), Run("x LIB.LIB 0 OLD.TXT")},
-                     Disk::Floppy);
+                     {File("A.DAT", 100, 44), File("BIG.DAT", 700000, 43), {"LIB.LIB", lib}},
+                     {Run("a LIB.LIB 0 *.DAT"), Run("d LIB.LIB 0")}, Disk::Floppy);
     c.FloppyRoom = 10 * 512;
-    for (DosStep& step : c.Steps) step.LinuxFileSizeLimit = libRoom + 10 * 512;
+    const long libClusters = static_cast<long>((lib.size() + 511) / 512 * 512);
+    for (DosStep& step : c.Steps) step.LinuxFileSizeLimit = libClusters + c.FloppyRoom;
+    c.AlsoCheck = FullDiskMet;
     add(std::move(c));
   }
 

@@ -21,10 +21,11 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
-// A command through the shell with mtools' checks of foreign images off; true when it
-// ended with 0.
-bool Mtools(const std::string& command) {
-  const std::string line = "MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1 " + command + " >/dev/null 2>&1";
+// A command through the shell with mtools' checks of foreign images off, its output into
+// `out`; true when it ended with 0.
+bool Mtools(const std::string& command, const std::string& out = "/dev/null") {
+  const std::string line =
+      "MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1 " + command + " >" + Quoted(out) + " 2>&1";
   const int status = std::system(line.c_str());
   return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -41,7 +42,7 @@ std::string Upper(std::string text) {
 long FreeBytes(const fs::path& image) {
   TempDir scratch;
   const std::string listing = (scratch / "mdir").string();
-  if (!Mtools("mdir -i " + Quoted(image.string()) + " :: >" + Quoted(listing))) return -1;
+  if (!Mtools("mdir -i " + Quoted(image.string()) + " ::", listing)) return -1;
   const std::string text = ReadBytes(listing);
   const std::size_t end = text.rfind(" bytes free");
   if (end == std::string::npos) return -1;

@@ -140,7 +140,7 @@ TEST_P(DosAgreement, SameAsLinux) {
       EXPECT_EQ(dos.Steps[s].Status, 255);
       continue;
     }
-    if (c.Differs.empty() || c.DosSteps.empty()) {
+    if (c.Differs.empty() || c.DosSteps.empty() || c.DosSteps[s].AsLinux) {
       EXPECT_EQ(Shown(dos.Steps[s].Out), Shown(linux.Steps[s].Out));
       EXPECT_EQ(dos.Steps[s].Status, linux.Steps[s].Status);
       continue;

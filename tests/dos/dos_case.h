@@ -42,11 +42,12 @@ struct CaseResult {
 
 // What DOS must give at a step where it may differ from the Linux build: Out exactly and
 // Status, or, with FailureLine, Out and then the failure line for Status (its location
-// left open).
+// left open), or with AsLinux what the Linux build gives.
 struct DosExpect {
   std::string Out;
   int Status = 0;
   bool FailureLine = false;
+  bool AsLinux = false;
 };
 
 struct DosCase {

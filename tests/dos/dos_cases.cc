@@ -35,6 +35,13 @@ DosCase Differing(DosCase c, std::string why, std::vector<DosExpect> dos) {
   return c;
 }
 
+DosExpect Failure(std::string before, int code) { return {std::move(before), code, true}; }
+DosExpect AsLinux() {
+  DosExpect same;
+  same.AsLinux = true;
+  return same;
+}
+
 DosFile File(std::string name, std::size_t size, unsigned seed) {
   return {std::move(name), PatternBytes(size, seed)};
 }
@@ -245,6 +252,61 @@ std::vector<DosCase> MakeCases() {
                      {Run("a FRUIT.LIB 0 *.TXT")}, Disk::Floppy),
                 "DOS's search comes in the order of the directory's entries (find-first/find-next)",
                 FruitInDirectoryOrder()));
+  // Device names: DOS opens CON, NUL, PRN, AUX, COM1 (with any extension, in any
+  // directory) as the device, which the DOS build refuses with 5 as a library or a file
+  // to extract into, before anything is written; a search finds no device. On Linux
+  // they are ordinary names.
+  {
+    DosCase c = Differing(
+        Case("device names as the library", {File("A.TXT", 10, 61), {"SUB/", ""}},
+             {Run("d NUL 0"), Run("d CON 0"), Run("a PRN 0 A.TXT"), Run("a AUX.LIB 0 A.TXT"),
+              Run("x SUB\\NUL 0 A.TXT"), Run("a SUB\\COM1.X 0 A.TXT")}),
+        "device names are devices on DOS",
+        {Failure("", 5), Failure("", 5), Failure("adding A.TXT to PRN [new file]", 5),
+         Failure("adding A.TXT to AUX.LIB [new file]", 5),
+         Failure("extracting A.TXT from SUB\\NUL...\r\n", 5),
+         Failure("adding A.TXT to SUB\\COM1.X [new file]", 5)});
+    c.AlsoCheck = [](const CaseResult& dos) {
+      EXPECT_EQ(dos.Files.size(), 2u) << "a device name made a file";
+    };
+    add(std::move(c));
+  }
+  {
+    DosCase c = Differing(
+        Case("device names as a file to add or extract",
+             {{"LIB.LIB", BuildLibrary({{"CON.TXT", "to the console"}, {"A.TXT", "aaa"}})},
+              File("A.TXT", 10, 62)},
+             {Run("x LIB.LIB 0 CON.TXT"), Run("a NEW.LIB 0 CON"), Run("a NEW.LIB 0 NUL.*"),
+              Run("d LIB.LIB 0")}),
+        "device names are devices on DOS",
+        {Failure("extracting CON.TXT from LIB.LIB...\r\nfound at #1: writing into file...\r\n", 5),
+         {"\r\n0 file(s) added.\r\n", 0},
+         {"\r\n0 file(s) added.\r\n", 0},
+         AsLinux()});
+    c.AlsoCheck = [](const CaseResult& dos) {
+      EXPECT_EQ(dos.Files.count("CON.TXT"), 0u) << "extracting into CON made a file";
+    };
+    add(std::move(c));
+  }
+
+  // Names that DOS refuses with 3 (path not found): '[' is no character of a DOS name;
+  // bytes of 0x80 and up are, on MS-DOS, but DOSBox refuses them.
+  add(Differing(Case("a name with a bracket", {File("A.TXT", 10, 63)},
+                     {Run("a [X].LIB 0 A.TXT"), Run("d A[B.LIB 0")}),
+                "'[' is no character of a DOS name",
+                {Failure("adding A.TXT to [X].LIB [new file]", 3), Failure("", 3)}));
+  add(Differing(
+      Case("a name with a byte above 0x7F", {File("A.TXT", 10, 64)}, {Run("a \xe9T.LIB 0 A.TXT")}),
+      "DOSBox refuses names with bytes of 0x80 and up (MS-DOS takes them)",
+      {Failure("adding A.TXT to \xe9T.LIB [new file]", 3)}));
+  add(Case("a missing directory written with a slash", {File("A.TXT", 10, 64)},
+           {Run("d NODIR/X.LIB 0"), Run("a NODIR/X.LIB 0 A.TXT"), Run("a X.LIB 0 NODIR/A.TXT")}));
+  add(Case("an output file that is a directory",
+           {{"LIB.LIB", BuildLibrary({{"SUB.TXT", "sub"}})}, {"SUB.TXT/", ""}},
+           {Run("x LIB.LIB 0 SUB.TXT")}));
+  add(Case("IndexPos at 2 GiB and more", {{"LIB.LIB", BuildLibrary({{"A.TXT", "aaa"}})}},
+           {Run("d LIB.LIB -1"), Run("d LIB.LIB $80000000"), Run("x LIB.LIB -2437 A.TXT")}));
+
   // Ctrl-C through the program's int 23h handler, raised at a read of standard input as
   // DOS raises it (BREAK.COM): the run ends with 255 after the text before the read, and
   // nothing is added.

@@ -179,7 +179,8 @@ class AgreementTable : public testing::Environment {
               << differing << " differ as DOS does, " << (all.size() - agreed - differing)
               << " failed\n";
     for (const Outcome& o : all)
-      if (!o.Differs.empty()) std::cout << "  differs: " << o.Name << ": " << o.Differs << "\n";
+      if (o.Passed && !o.Differs.empty())
+        std::cout << "  differs: " << o.Name << ": " << o.Differs << "\n";
     for (const Outcome& o : all)
       if (!o.Passed) std::cout << "  FAILED: " << o.Name << "\n";
   }

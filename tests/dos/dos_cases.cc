@@ -240,6 +240,38 @@ std::vector<DosCase> MakeCases() {
   add(Case("a directory as the library", {{"SUB/", ""}, File("A.TXT", 4, 1)},
            {Run("d SUB 0"), Run("x SUB 0 A.TXT")}));
 
+  // Files that may not be written: every existing file is opened for reading and
+  // writing, so none of them can be listed, added to or added (5), and an output file
+  // is not written over.
+  {
+    DosCase c = Case("read-only files",
+                     {{"RO.LIB", BuildLibrary({{"A.TXT", "aaa"}})},
+                      File("RO.TXT", 12, 72),
+                      File("A.TXT", 5, 73)},
+                     {Run("d RO.LIB 0"), Run("a RO.LIB 0 A.TXT"), Run("x RO.LIB 0 A.TXT"),
+                      Run("a NEW.LIB 0 RO.TXT"), Run("d NEW.LIB 0")});
+    c.ReadOnly = {"RO.LIB", "RO.TXT"};
+    c.AlsoCheck = [](const CaseResult& dos) {
+      EXPECT_EQ(dos.Steps[0].Status, 5) << "the read-only library was opened for writing";
+    };
+    add(std::move(c));
+  }
+  {
+    const std::string old = PatternBytes(9, 71);
+    DosCase c = Differing(
+        Case("writing over a read-only file",
+             {{"LIB.LIB", BuildLibrary({{"OUT.TXT", "new"}})}, {"OUT.TXT", old}},
+             {Run("x LIB.LIB 0 OUT.TXT")}),
+        "DOSBox answers 2 where the host refuses a create over a file (MS-DOS answers 5)",
+        {Failure("extracting OUT.TXT from LIB.LIB...\r\nfound at #1: writing into file...\r\n",
+                 2)});
+    c.ReadOnly = {"OUT.TXT"};
+    c.AlsoCheck = [old](const CaseResult& dos) {
+      EXPECT_TRUE(dos.Files.at("OUT.TXT") == old) << "the read-only file was written";
+    };
+    add(std::move(c));
+  }
+
   // The full disk: a floppy with this much room left. The Linux build's disk is its
   // file-size limit, set to the bytes the library can reach on the floppy (whole
   // 512-byte clusters). The file to add is larger than any buffer, so both builds meet

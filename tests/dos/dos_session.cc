@@ -5,6 +5,7 @@
 #include "dos/dos_session.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +46,26 @@ std::string CaseId(std::size_t index) {
   return id;
 }
 
-void LayOut(const fs::path& dir, const std::vector<DosFile>& files) {
+// A run as nobody may write everywhere below `dir` but in the read-only files.
+void OpenTree(const fs::path& dir) {
+  using fs::perms;
+  fs::permissions(dir, perms::all, fs::perm_options::add);
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
+    if (e.is_directory())
+      fs::permissions(e.path(), perms::all, fs::perm_options::add);
+    else if ((e.status().permissions() & perms::owner_write) != perms::none)
+      fs::permissions(e.path(), perms::owner_read | perms::owner_write | perms::group_read |
+                                    perms::group_write | perms::others_read | perms::others_write);
+    else
+      fs::permissions(e.path(), perms::owner_read | perms::group_read | perms::others_read);
+  }
+}
+
+// Root drops to nobody for the cases that need permission bits to hold.
+bool AsNobody(const DosCase& c) { return !c.ReadOnly.empty() && geteuid() == 0; }
+
+void LayOut(const fs::path& dir, const std::vector<DosFile>& files,
+            const std::vector<std::string>& readOnly) {
   fs::create_directories(dir);
   for (const DosFile& f : files) {
     if (f.Name.ends_with('/')) {
@@ -55,6 +75,9 @@ void LayOut(const fs::path& dir, const std::vector<DosFile>& files) {
       WriteBytes(dir / f.Name, f.Bytes);
     }
   }
+  for (const std::string& name : readOnly)
+    fs::permissions(dir / name,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
 std::vector<std::string> Words(const std::string& tail) {
@@ -103,7 +126,7 @@ std::vector<std::string> CaseLines(const fs::path& root, const Indexed& item) {
     lines.push_back("D:");
     lines.push_back("CD \\");
   } else {
-    LayOut(root / "W" / id, c.Files);
+    LayOut(root / "W" / id, c.Files, c.ReadOnly);
     lines.push_back("C:");
     lines.push_back("CD \\W\\" + id);
   }
@@ -145,7 +168,7 @@ CaseResult CaseResultFrom(const fs::path& root, const Indexed& item) {
 }
 
 void RunSession(const fs::path& root, const std::vector<Indexed>& items,
-                const DosPrograms& programs, std::vector<CaseResult>& results) {
+                const DosPrograms& programs, bool asNobody, std::vector<CaseResult>& results) {
   fs::create_directories(root / "IO");
   fs::copy_file(programs.Exe, root / "ZDRTOOL.EXE");
   fs::copy_file(programs.CtrlC, root / "BREAK.COM");
@@ -155,7 +178,17 @@ void RunSession(const fs::path& root, const std::vector<Indexed>& items,
     for (const std::string& line : CaseLines(root, item)) batch.push_back(line);
   WriteBytes(root / "RUN.BAT", Crlf(batch));
 
-  const std::string command = programs.DosboxRun.string() + " '" + root.string() + "' RUN.BAT";
+  std::string command = programs.DosboxRun.string() + " '" + root.string() + "' RUN.BAT";
+  if (asNobody) {
+    // The runner is copied beside the drive, where nobody may read it, and nobody's
+    // scratch directory is made on the drive.
+    fs::copy_file(programs.DosboxRun, root.string() + ".run");
+    OpenTree(root);
+    fs::permissions(root.parent_path(), fs::perms::others_exec, fs::perm_options::add);
+    command = "env TMPDIR='" + root.string() +
+              "' setpriv --reuid=65534 --regid=65534 --clear-groups '" + root.string() + ".run' '" +
+              root.string() + "' RUN.BAT";
+  }
   const int status = std::system(command.c_str());
   const bool ran = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   for (const Indexed& item : items) {
@@ -169,15 +202,23 @@ void RunSession(const fs::path& root, const std::vector<Indexed>& items,
 
 std::vector<CaseResult> RunInDosBox(const std::vector<DosCase>& cases, const DosPrograms& programs,
                                     const fs::path& work, int sessions) {
-  std::vector<std::vector<Indexed>> shares(static_cast<std::size_t>(std::max(sessions, 1)));
-  for (std::size_t i = 0; i < cases.size(); ++i)
-    shares[i % shares.size()].push_back({i, &cases[i]});
+  // The last share is for the cases run as nobody.
+  std::vector<std::vector<Indexed>> shares(static_cast<std::size_t>(std::max(sessions, 1)) + 1);
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (AsNobody(cases[i]))
+      shares.back().push_back({i, &cases[i]});
+    else
+      shares[next++ % (shares.size() - 1)].push_back({i, &cases[i]});
+  }
   std::vector<CaseResult> results(cases.size());
   std::vector<std::thread> running;
   for (std::size_t s = 0; s < shares.size(); ++s) {
     if (shares[s].empty()) continue;
-    running.emplace_back(
-        [&, s] { RunSession(work / ("S" + std::to_string(s + 1)), shares[s], programs, results); });
+    running.emplace_back([&, s] {
+      RunSession(work / ("S" + std::to_string(s + 1)), shares[s], programs, s + 1 == shares.size(),
+                 results);
+    });
   }
   for (std::thread& t : running) t.join();
   return results;
@@ -188,12 +229,17 @@ CaseResult RunOnLinux(const DosCase& c, const fs::path& dir) {
   if (c.On == Disk::Floppy && c.FloppyRoom >= 0)
     files.push_back(
         {"FILL.BIN", std::string(static_cast<std::size_t>(FillSize(c.Files, c.FloppyRoom)), 'F')});
-  LayOut(dir, files);
+  LayOut(dir, files, c.ReadOnly);
+  if (AsNobody(c)) {
+    OpenTree(dir);
+    fs::permissions(dir.parent_path(), fs::perms::others_exec, fs::perm_options::add);
+  }
   CaseResult result;
   for (const DosStep& step : c.Steps) {
     RunOptions options;
     options.Input = step.Input;
     options.FileSizeLimit = step.LinuxFileSizeLimit;
+    options.Unprivileged = AsNobody(c);
     const ToolRun run = RunTool(dir, Words(step.Tail), options);
     result.Steps.push_back({run.Out, run.Status});
   }

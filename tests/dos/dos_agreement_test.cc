@@ -3,12 +3,12 @@
 // the two must give the same output bytes, exit statuses and file bytes, except where a
 // case says why DOS gives something else, and what.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <thread>
 
 #include "dos/dos_cases.h"
 #include "dos/dos_session.h"
@@ -26,7 +26,10 @@ fs::path FromEnvironment(const char* name, const fs::path& otherwise) {
 int Sessions() {
   const char* value = std::getenv("ZDR_DOS_SESSIONS");
   if (value && *value) return std::max(1, std::atoi(value));
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  // The cores this process may run on (taskset included), at most 4.
+  cpu_set_t cores;
+  const int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+  return std::clamp(count, 1, 4);
 }
 
 // Every case's DOS result, from one round of DOSBox sessions before the first test.

@@ -159,6 +159,14 @@ std::vector<DosCase> MakeCases() {
   add(Case("banner waits for Enter, then lists", {{"LIB.LIB", BuildLibrary({{"A.TXT", "aaa"}})}},
            {Run("/(C) d LIB.LIB 0", "\r\n"), Run("/(C)", "\r\n"), Run("/(C) d LIB.LIB 0")}));
 
+  // --help, -h and --version are the Linux host's own words; the DOS build reads them
+  // as any other command line.
+  add(Differing(Case("help and version", {}, {Run("--help"), Run("-h"), Run("--version")}),
+                "--help, -h and --version belong to the Linux build",
+                {{"invalid masterindex.\r\n", 0},
+                 {"invalid masterindex.\r\n", 0},
+                 {"invalid masterindex.\r\n", 0}}));
+
   // Listing.
   add(Case("list at IndexPos 0, decimal and hexadecimal",
            {{"LIB.LIB", BuildLibrary({{"A.TXT", "first\r\n"}, {"NOEXT", "x"}})}},

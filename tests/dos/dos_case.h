@@ -56,8 +56,9 @@ struct DosCase {
   std::vector<DosStep> Steps;
   Disk On = Disk::Host;
   long FloppyRoom = -1;  // a floppy filled with FILL.BIN so this many bytes stay free
-  // Files laid out without write permission, and the case run (DOSBox, and the Linux
-  // build) as nobody when the suite runs as root, so that the permission holds.
+  // Files laid out without write permission (on a floppy: with the read-only
+  // attribute), and the case run (DOSBox, and the Linux build) as nobody when the suite
+  // runs as root, so that the permission holds.
   std::vector<std::string> ReadOnly;
 
   // Empty: DOS must give what the Linux build gives, output, status and files. Else why

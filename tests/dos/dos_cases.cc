@@ -270,13 +270,30 @@ std::vector<DosCase> MakeCases() {
         Case("writing over a read-only file",
              {{"LIB.LIB", BuildLibrary({{"OUT.TXT", "new"}})}, {"OUT.TXT", old}},
              {Run("x LIB.LIB 0 OUT.TXT")}),
-        "DOSBox answers 2 where the host refuses a create over a file (MS-DOS answers 5)",
+        "a DOSBox directory from the host shows no read-only attribute, and DOSBox answers 2 "
+        "where the host refuses the create (MS-DOS, and DOSBox on a FAT disk, answer 5)",
         {Failure("extracting OUT.TXT from LIB.LIB...\r\nfound at #1: writing into file...\r\n",
                  2)});
     c.ReadOnly = {"OUT.TXT"};
     c.AlsoCheck = [old](const CaseResult& dos) {
       EXPECT_TRUE(dos.Files.at("OUT.TXT") == old) << "the read-only file was written";
     };
+    add(std::move(c));
+  }
+
+  // The read-only attribute on a FAT floppy, where DOS keeps it itself; on Linux the
+  // files lack write permission.
+  {
+    DosCase c = Case("read-only files on a floppy",
+                     {File("A.TXT", 5, 73),
+                      {"LIB.LIB", BuildLibrary({{"OUT.TXT", "new"}})},
+                      File("OUT.TXT", 9, 71),
+                      {"RO.LIB", BuildLibrary({{"A.TXT", "aaa"}})},
+                      File("RO.TXT", 12, 72)},
+                     {Run("d RO.LIB 0"), Run("a RO.LIB 0 A.TXT"), Run("x RO.LIB 0 A.TXT"),
+                      Run("a NEW.LIB 0 RO.TXT"), Run("x LIB.LIB 0 OUT.TXT")},
+                     Disk::Floppy);
+    c.ReadOnly = {"RO.LIB", "RO.TXT", "OUT.TXT"};
     add(std::move(c));
   }
 

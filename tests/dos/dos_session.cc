@@ -120,7 +120,8 @@ std::vector<std::string> CaseLines(const fs::path& root, const Indexed& item) {
   std::vector<std::string> lines;
   if (c.On == Disk::Floppy) {
     fs::create_directories(root / "IMG");
-    const std::string trouble = MakeFloppy(root / "IMG" / (id + ".IMG"), c.Files, c.FloppyRoom);
+    const std::string trouble =
+        MakeFloppy(root / "IMG" / (id + ".IMG"), c.Files, c.FloppyRoom, c.ReadOnly);
     if (!trouble.empty()) WriteBytes(root / "IO" / (id + ".ERR"), trouble);
     lines.push_back("IMGMOUNT D C:\\IMG\\" + id + ".IMG -t floppy");
     lines.push_back("D:");

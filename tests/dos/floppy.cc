@@ -62,7 +62,8 @@ long FillSize(const std::vector<DosFile>& files, long room) {
   return FLOPPY_ROOM - used * CLUSTER - room;
 }
 
-std::string MakeFloppy(const fs::path& image, const std::vector<DosFile>& files, long room) {
+std::string MakeFloppy(const fs::path& image, const std::vector<DosFile>& files, long room,
+                       const std::vector<std::string>& readOnly) {
   const std::string img = Quoted(image.string());
   if (!Mtools("mformat -f 1440 -C -i " + img + " ::")) return "mformat failed";
   TempDir scratch;
@@ -81,6 +82,9 @@ std::string MakeFloppy(const fs::path& image, const std::vector<DosFile>& files,
                 Quoted("::" + name)))
       return "mcopy " + name + " failed";
   }
+  for (const std::string& name : readOnly)
+    if (!Mtools("mattrib -i " + img + " +r " + Quoted("::" + name)))
+      return "mattrib " + name + " failed";
   if (room >= 0 && FreeBytes(image) != room)
     return "the floppy has " + std::to_string(FreeBytes(image)) + " bytes free, not " +
            std::to_string(room);

@@ -12,10 +12,11 @@
 // (each file takes whole 512-byte clusters, each directory one cluster).
 long FillSize(const std::vector<DosFile>& files, long room);
 
-// A fresh image holding `files` in their order, then FILL.BIN when room >= 0. Empty when
-// it was made as asked, else what went wrong.
+// A fresh image holding `files` in their order, then FILL.BIN when room >= 0, the files
+// named in `readOnly` given the read-only attribute. Empty when it was made as asked,
+// else what went wrong.
 std::string MakeFloppy(const std::filesystem::path& image, const std::vector<DosFile>& files,
-                       long room);
+                       long room, const std::vector<std::string>& readOnly);
 
 // Every file and directory on the image, as CaseResult::Files names them.
 std::map<std::string, std::string> FloppyFiles(const std::filesystem::path& image);

@@ -180,8 +180,9 @@ std::vector<DosCase> MakeCases() {
   add(Case("list a library shorter than its index",
            {{"SHORT.LIB", BuildLibrary({}).substr(0, 1000)}},
            {Run("d SHORT.LIB 0"), Run("d SHORT.LIB 900")}));
-  add(Case("list a damaged index", {{"BAD.LIB", DamagedLibrary()}},
-           {Run("d BAD.LIB 0"), Run("x BAD.LIB 0 B.TXT"), Run("x BAD.LIB 0 *.*")}));
+  add(Case("list a damaged index", {{"BAD.LIB", DamagedLibrary()}, File("NEW.TXT", 30, 81)},
+           {Run("d BAD.LIB 0"), Run("x BAD.LIB 0 B.TXT"), Run("x BAD.LIB 0 *.*"),
+            Run("a BAD.LIB 0 NEW.TXT")}));
   add(Case("list with an index far past the end", {{"LIB.LIB", BuildLibrary({{"A.TXT", "aaa"}})}},
            {Run("d LIB.LIB 100000"), Run("d LIB.LIB 2147483647")}));
   add(Case("list a 100-entry library, page prompts fed from a file",
@@ -235,6 +236,9 @@ std::vector<DosCase> MakeCases() {
            {{"LIB.LIB", BuildLibrary({{"A.TXT", "first\r\n"}, {"B.TXT", "second\r\n"}})}},
            {Run("x LIB.LIB 0 B.TXT"), Run("x LIB.LIB 0 C.TXT"), Run("x NOSUCH.LIB 0 A.TXT"),
             Run("x LIB.LIB 0 a.txt"), Run("x LIB.LIB 0 LIB.LIB")}));
+  add(Case("extract an entry named as the library itself",
+           {{"SELF.LIB", BuildLibrary({{"SELF.LIB", "inner"}})}},
+           {Run("x SELF.LIB 0 SELF.LIB"), Run("x self.lib 0 SELF.LIB"), Run("d SELF.LIB 0")}));
   add(Case("extract over an existing file",
            {{"LIB.LIB", BuildLibrary({{"A.TXT", "new"}})}, File("A.TXT", 3000, 5)},
            {Run("x LIB.LIB 0 A.TXT")}));

@@ -167,6 +167,15 @@ std::vector<DosCase> MakeCases() {
                  {"invalid masterindex.\r\n", 0},
                  {"invalid masterindex.\r\n", 0}}));
 
+  // DOS hands a program at most 126 bytes of command tail: an index word past them is
+  // not there.
+  add(Differing(
+      Case("a command tail longer than 126 bytes", {{"LIB.LIB", BuildLibrary({{"A.TXT", "aaa"}})}},
+           {Run("d LIB.LIB" + std::string(120, ' ') + "0"),
+            Run("d LIB.LIB" + std::string(110, ' ') + "0")}),
+      "DOS passes at most 126 bytes of command tail",
+      {{"invalid masterindex.\r\n", 0}, AsLinux()}));
+
   // Listing.
   add(Case("list at IndexPos 0, decimal and hexadecimal",
            {{"LIB.LIB", BuildLibrary({{"A.TXT", "first\r\n"}, {"NOEXT", "x"}})}},

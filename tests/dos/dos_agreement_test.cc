@@ -178,9 +178,12 @@ class AgreementTable : public testing::Environment {
         all.begin(), all.end(), [](const Outcome& o) { return o.Passed && o.Differs.empty(); });
     const auto differing = std::count_if(
         all.begin(), all.end(), [](const Outcome& o) { return o.Passed && !o.Differs.empty(); });
-    std::cout << "\nDOS against Linux: " << all.size() << " cases, " << agreed << " agreed, "
-              << differing << " differ as DOS does, " << (all.size() - agreed - differing)
-              << " failed\n";
+    std::size_t steps = 0;
+    for (const DosCase& c : DosCases()) steps += c.Steps.size();
+    std::cout << "\nDOS against Linux: " << all.size()
+              << " cases run (the table: " << DosCases().size() << " cases, " << steps
+              << " command lines), " << agreed << " agreed, " << differing
+              << " differ as DOS does, " << (all.size() - agreed - differing) << " failed\n";
     for (const Outcome& o : all)
       if (o.Passed && !o.Differs.empty())
         std::cout << "  differs: " << o.Name << ": " << o.Differs << "\n";

@@ -240,6 +240,18 @@ std::vector<DosCase> MakeCases() {
            {Run("a SOME.LIB 0 F099?.DAT"), Run("a ALL.LIB 0 *.*"), Run("d ALL.LIB 0", Enters(10)),
             Run("x ALL.LIB 0 F0042.DAT")}));
 
+  // A thousand files in a directory of a FAT floppy, found in the order they were made
+  // (which is byte order here); the library made in the directory being searched is
+  // skipped when the search comes to its entry at the end.
+  {
+    std::vector<DosFile> files = {{"BIG/", ""}};
+    for (DosFile& f : ManyFiles(1000, "BIG/F")) files.push_back(std::move(f));
+    add(Case("1,000-file directory on a floppy", files,
+             {Run("a BIG\\F099.LIB 0 BIG\\F099*.*"), Run("a ALL.LIB 0 BIG\\*.*"),
+              Run("d BIG\\F099.LIB 0"), Run("x ALL.LIB 0 F0042.DAT")},
+             Disk::Floppy));
+  }
+
   // Extracting.
   add(Case("extract one entry, a missing one, from a missing library",
            {{"LIB.LIB", BuildLibrary({{"A.TXT", "first\r\n"}, {"B.TXT", "second\r\n"}})}},

@@ -70,18 +70,37 @@ std::string MakeFloppy(const fs::path& image, const std::vector<DosFile>& files,
   std::vector<DosFile> all = files;
   if (room >= 0)
     all.push_back({"FILL.BIN", std::string(static_cast<std::size_t>(FillSize(files, room)), 'F')});
+  // Consecutive files of one directory go in with one mcopy, in their order (a few
+  // processes for a directory of a thousand files).
+  std::vector<std::string> sources;
+  std::string target;
+  int batch = 0;
+  auto copyBatch = [&] {
+    if (sources.empty()) return true;
+    std::string command = "mcopy -i " + img;
+    for (const std::string& source : sources) command += " " + Quoted(source);
+    sources.clear();
+    return Mtools(command + " " + Quoted("::" + target));
+  };
   for (const DosFile& f : all) {
-    std::string name = f.Name;
-    if (name.ends_with('/')) {
-      name.pop_back();
+    const std::size_t slash = f.Name.rfind('/', f.Name.size() - 2);
+    const std::string dir = slash == std::string::npos ? "" : f.Name.substr(0, slash + 1);
+    if (f.Name.ends_with('/') || dir != target) {
+      if (!copyBatch()) return "mcopy into ::" + target + " failed";
+      target = dir;
+      ++batch;
+    }
+    if (f.Name.ends_with('/')) {
+      const std::string name = f.Name.substr(0, f.Name.size() - 1);
       if (!Mtools("mmd -i " + img + " " + Quoted("::" + name))) return "mmd " + name + " failed";
       continue;
     }
-    WriteBytes(scratch / "file", f.Bytes);
-    if (!Mtools("mcopy -i " + img + " " + Quoted((scratch / "file").string()) + " " +
-                Quoted("::" + name)))
-      return "mcopy " + name + " failed";
+    const fs::path source = scratch / std::to_string(batch) / f.Name.substr(dir.size());
+    fs::create_directories(source.parent_path());
+    WriteBytes(source, f.Bytes);
+    sources.push_back(source.string());
   }
+  if (!copyBatch()) return "mcopy into ::" + target + " failed";
   for (const std::string& name : readOnly)
     if (!Mtools("mattrib -i " + img + " +r " + Quoted("::" + name)))
       return "mattrib " + name + " failed";

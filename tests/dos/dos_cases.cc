@@ -241,16 +241,23 @@ std::vector<DosCase> MakeCases() {
             Run("x ALL.LIB 0 F0042.DAT")}));
 
   // A thousand files in a directory of a FAT floppy, found in the order they were made
-  // (which is byte order here); the library made in the directory being searched is
-  // skipped when the search comes to its entry at the end.
+  // (which is byte order here).
   {
     std::vector<DosFile> files = {{"BIG/", ""}};
     for (DosFile& f : ManyFiles(1000, "BIG/F")) files.push_back(std::move(f));
     add(Case("1,000-file directory on a floppy", files,
-             {Run("a BIG\\F099.LIB 0 BIG\\F099*.*"), Run("a ALL.LIB 0 BIG\\*.*"),
-              Run("d BIG\\F099.LIB 0"), Run("x ALL.LIB 0 F0042.DAT")},
+             {Run("a SOME.LIB 0 BIG\\F099?.DAT"), Run("a ALL.LIB 0 BIG\\*.*"), Run("d SOME.LIB 0"),
+              Run("x ALL.LIB 0 F0042.DAT")},
              Disk::Floppy));
   }
+  // The library made in the directory being searched, which its own mask matches, is
+  // skipped when the search comes to its entry, the last one. (A small directory: in
+  // DOSBox each new file in a FAT directory of a thousand entries takes over a second.)
+  add(Case(
+      "the library made in the directory searched on a floppy",
+      {{"SUB/", ""}, File("SUB/FA.TXT", 10, 91), File("SUB/FB.TXT", 20, 92)},
+      {Run("a SUB\\F.LIB 0 SUB\\F*.*"), Run("a SUB\\F.LIB 0 SUB\\F*.*"), Run("d SUB\\F.LIB 0")},
+      Disk::Floppy));
 
   // Extracting.
   add(Case("extract one entry, a missing one, from a missing library",

@@ -1,0 +1,195 @@
+// The DOS build against the Linux build: every case of the table runs in DOSBox (all of
+// them in a few sessions started once) and with the Linux build on the same files, and
+// the two must give the same output bytes, exit statuses and file bytes, except where a
+// case says why DOS gives something else, and what.
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "dos/dos_cases.h"
+#include "dos/dos_session.h"
+#include "support/failure_line.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path FromEnvironment(const char* name, const fs::path& otherwise) {
+  const char* value = std::getenv(name);
+  return value && *value ? fs::path(value) : otherwise;
+}
+
+int Sessions() {
+  const char* value = std::getenv("ZDR_DOS_SESSIONS");
+  if (value && *value) return std::max(1, std::atoi(value));
+  // The cores this process may run on (taskset included), at most 4.
+  cpu_set_t cores;
+  const int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+  return std::clamp(count, 1, 4);
+}
+
+// Every case's DOS result, from one round of DOSBox sessions before the first test.
+// ZDR_DOS_WORK names a directory to run them in and keep (it must not exist yet).
+struct DosRound {
+  const std::vector<DosCase>& Cases = DosCases();
+  std::unique_ptr<TempDir> Scratch;
+  fs::path Work;
+  std::vector<CaseResult> Results;
+  std::string Trouble;
+
+  DosRound() {
+    const DosPrograms programs = {
+        FromEnvironment("ZDR_DOS_EXE", fs::path(ZDR_SOURCE_DIR) / "build-dos" / "ZDRTOOL.EXE"),
+        BREAK_COM_PATH, fs::path(ZDR_SOURCE_DIR) / "tools" / "dosbox-run"};
+    if (!fs::exists(programs.Exe)) {
+      Trouble = "no DOS build at " + programs.Exe.string() +
+                " (cmake --preset dos && cmake --build --preset dos, or set ZDR_DOS_EXE)";
+      return;
+    }
+    Work = FromEnvironment("ZDR_DOS_WORK", "");
+    if (!Work.empty() && fs::exists(Work)) {
+      Trouble = "ZDR_DOS_WORK: " + Work.string() + " is there already";
+      return;
+    }
+    if (Work.empty()) {
+      Scratch = std::make_unique<TempDir>();
+      Work = Scratch->Path();
+    }
+    Results = RunInDosBox(Cases, programs, Work, Sessions());
+  }
+};
+
+const DosRound& Round() {
+  static const DosRound round;
+  return round;
+}
+
+// Outcomes for the table printed at the end.
+struct Outcome {
+  std::string Name, Differs;
+  bool Passed;
+};
+std::vector<Outcome>& Outcomes() {
+  static std::vector<Outcome> outcomes;
+  return outcomes;
+}
+
+std::string Shown(const std::string& bytes) {
+  std::string shown;
+  for (const char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\r')
+      shown += "\\r";
+    else if (c == '\n')
+      shown += "\\n\n";
+    else if (u < 0x20 || u >= 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", u);
+      shown += hex;
+    } else
+      shown += c;
+  }
+  return shown;
+}
+
+void ExpectSameFiles(const std::map<std::string, std::string>& dos,
+                     const std::map<std::string, std::string>& linux) {
+  for (const auto& [name, bytes] : linux) {
+    const auto found = dos.find(name);
+    if (found == dos.end()) {
+      ADD_FAILURE() << name << ": made by the Linux build, not by DOS";
+      continue;
+    }
+    if (found->second == bytes) continue;
+    const auto diff =
+        std::mismatch(bytes.begin(), bytes.end(), found->second.begin(), found->second.end());
+    ADD_FAILURE() << name << ": DOS wrote " << found->second.size() << " bytes, Linux "
+                  << bytes.size() << "; first difference at byte " << (diff.first - bytes.begin());
+  }
+  for (const auto& [name, bytes] : dos)
+    if (!linux.count(name)) ADD_FAILURE() << name << ": made by DOS, not by the Linux build";
+}
+
+class DosAgreement : public testing::TestWithParam<std::size_t> {
+ protected:
+  void TearDown() override {
+    const DosCase& c = DosCases()[GetParam()];
+    Outcomes().push_back({c.Name, c.Differs, !HasFailure()});
+  }
+};
+
+TEST_P(DosAgreement, SameAsLinux) {
+  const DosRound& round = Round();
+  ASSERT_TRUE(round.Trouble.empty()) << round.Trouble;
+  const DosCase& c = round.Cases[GetParam()];
+  const CaseResult& dos = round.Results[GetParam()];
+  SCOPED_TRACE(c.Name);
+  ASSERT_TRUE(dos.Trouble.empty()) << dos.Trouble;
+  ASSERT_EQ(dos.Steps.size(), c.Steps.size());
+  TempDir dir;
+  const CaseResult linux = RunOnLinux(c, dir / "case");
+
+  for (std::size_t s = 0; s < c.Steps.size(); ++s) {
+    SCOPED_TRACE("step " + std::to_string(s + 1) + ": " + c.Steps[s].Tail);
+    const std::string& prompt = c.Steps[s].CtrlCAfter;
+    if (!prompt.empty()) {
+      const std::size_t at = linux.Steps[s].Out.find(prompt);
+      ASSERT_NE(at, std::string::npos) << "the Linux build never wrote " << prompt;
+      EXPECT_EQ(Shown(dos.Steps[s].Out), Shown(linux.Steps[s].Out.substr(0, at + prompt.size())));
+      EXPECT_EQ(dos.Steps[s].Status, 255);
+      continue;
+    }
+    if (c.Differs.empty() || c.DosSteps.empty() || c.DosSteps[s].AsLinux) {
+      EXPECT_EQ(Shown(dos.Steps[s].Out), Shown(linux.Steps[s].Out));
+      EXPECT_EQ(dos.Steps[s].Status, linux.Steps[s].Status);
+      continue;
+    }
+    const DosExpect& expect = c.DosSteps[s];
+    EXPECT_EQ(dos.Steps[s].Status, expect.Status);
+    if (!expect.FailureLine) {
+      EXPECT_EQ(Shown(dos.Steps[s].Out), Shown(expect.Out));
+      continue;
+    }
+    const std::string& out = dos.Steps[s].Out;
+    EXPECT_EQ(Shown(out.substr(0, expect.Out.size())), Shown(expect.Out));
+    EXPECT_TRUE(out.size() >= expect.Out.size() &&
+                IsFailureLine(std::string_view(out).substr(expect.Out.size()), expect.Status))
+        << Shown(out);
+  }
+  if (c.Differs.empty() || c.FilesAgree) ExpectSameFiles(dos.Files, linux.Files);
+  if (c.AlsoCheck) c.AlsoCheck(dos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DosAgreement, testing::Range<std::size_t>(0, DosCases().size()),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                           return DosCaseTestName(info.param);
+                         });
+
+// The agreement table, printed once every case has run.
+class AgreementTable : public testing::Environment {
+ public:
+  void TearDown() override {
+    const auto& all = Outcomes();
+    const auto agreed = std::count_if(
+        all.begin(), all.end(), [](const Outcome& o) { return o.Passed && o.Differs.empty(); });
+    const auto differing = std::count_if(
+        all.begin(), all.end(), [](const Outcome& o) { return o.Passed && !o.Differs.empty(); });
+    std::size_t steps = 0;
+    for (const DosCase& c : DosCases()) steps += c.Steps.size();
+    std::cout << "\nDOS against Linux: " << all.size()
+              << " cases run (the table: " << DosCases().size() << " cases, " << steps
+              << " command lines), " << agreed << " agreed, " << differing
+              << " differ as DOS does, " << (all.size() - agreed - differing) << " failed\n";
+    for (const Outcome& o : all)
+      if (o.Passed && !o.Differs.empty())
+        std::cout << "  differs: " << o.Name << ": " << o.Differs << "\n";
+    for (const Outcome& o : all)
+      if (!o.Passed) std::cout << "  FAILED: " << o.Name << "\n";
+  }
+};
+const auto* const table = testing::AddGlobalTestEnvironment(new AgreementTable);
+}  // namespace

@@ -1,0 +1,73 @@
+// One case of the DOS suite: the files laid out for it (in a host directory or on a FAT
+// floppy image), the commands run there in turn, and what comes back from a run of them.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// A file (or, with a name ending in '/', a directory) laid out before the first command,
+// in the order given: on a FAT image that is the order of the directory entries. Names
+// are relative, '/'-separated, upper-case 8.3 in every component.
+struct DosFile {
+  std::string Name;
+  std::string Bytes;
+};
+
+struct DosStep {
+  std::string Tail;   // the command line after the program's name
+  std::string Input;  // standard input, from a file on both sides
+  // Not empty: Ctrl-C comes at the first read of standard input (DOS only). The run
+  // must end with 255, its output what the Linux build writes up to and including
+  // this text, the prompt it reads after.
+  std::string CtrlCAfter;
+  long LinuxFileSizeLimit = -1;  // stands on Linux for a disk with this much room
+};
+
+enum class Disk { Host, Floppy };
+
+struct StepResult {
+  std::string Out;  // every byte written to standard output
+  int Status = -1;
+};
+
+// What a case did: each step's output and status, and every file in its directory
+// afterwards (names upper-cased, '/'-separated; directories end with '/').
+struct CaseResult {
+  std::vector<StepResult> Steps;
+  std::map<std::string, std::string> Files;
+  std::string Trouble;  // why the run gave no result, when it gave none
+};
+
+// What DOS must give at a step where it may differ from the Linux build: Out exactly and
+// Status, or, with FailureLine, Out and then the failure line for Status (its location
+// left open), or with AsLinux what the Linux build gives.
+struct DosExpect {
+  std::string Out;
+  int Status = 0;
+  bool FailureLine = false;
+  bool AsLinux = false;
+};
+
+struct DosCase {
+  std::string Name;
+  std::vector<DosFile> Files;
+  std::vector<DosStep> Steps;
+  Disk On = Disk::Host;
+  long FloppyRoom = -1;  // a floppy filled with FILL.BIN so this many bytes stay free
+  // Files laid out without write permission (on a floppy: with the read-only
+  // attribute), and the case run (DOSBox, and the Linux build) as nobody when the suite
+  // runs as root, so that the permission holds.
+  std::vector<std::string> ReadOnly;
+
+  // Empty: DOS must give what the Linux build gives, output, status and files. Else why
+  // DOS may not; then DosSteps says what DOS must give instead, step by step, and the
+  // files are compared only when FilesAgree holds.
+  std::string Differs;
+  std::vector<DosExpect> DosSteps;
+  bool FilesAgree = false;
+
+  // Further checks of the DOS result (those that the agreement alone cannot show).
+  std::function<void(const CaseResult& dos)> AlsoCheck;
+};

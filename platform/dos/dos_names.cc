@@ -145,6 +145,9 @@ int DosNextEntry(HostHandle scan, std::string* name) {
   scanning->EntryWaiting = false;
   scanning->Area.Name[sizeof scanning->Area.Name - 1] = '\0';
   name->assign(scanning->Area.Name);
+  // No DOS name ends with a dot, but DOSBox's FAT driver reports a name without an
+  // extension as "NAME.": the file is NAME, as MS-DOS's own search says.
+  if (!name->empty() && name->back() == '.') name->pop_back();
   return 0;
 }
 

@@ -125,30 +125,10 @@ std::vector<DosCase> MakeCases() {
   add(Case("readme example", ExampleFiles(),
            {Run("a demo.lib 0 *.*"), Run("d demo.lib 0"), Run("x demo.lib 0 readme.txt")}));
   // On a FAT image DOSBox's find-first reports a name without an extension with a dot
-  // at its end ("MAKEFILE."; on a host directory and on MS-DOS "MAKEFILE"), and the
-  // library stores what the search reported.
-  add(Differing(Case("readme example on a floppy", ExampleFiles(),
-                     {Run("a demo.lib 0 *.*"), Run("d demo.lib 0"), Run("x demo.lib 0 readme.txt")},
-                     Disk::Floppy),
-                "DOSBox's FAT driver reports MAKEFILE as \"MAKEFILE.\" (MS-DOS does not)",
-                {{"adding DEMO.C to demo.lib [new file] -OK\r\n"
-                  "adding MAKEFILE. to demo.lib -OK\r\n"
-                  "adding README.TXT to demo.lib -OK\r\n"
-                  "\r\n3 file(s) added.\r\n",
-                  0},
-                 {"\r\n"
-                  "   Title: Varnolt Zandrel [ZDR] - Data File\r\n"
-                  "NextFree: 2949\r\n"
-                  "Assuming an 100 record index table.\r\n"
-                  "\r\n"
-                  "Index table                 0         2437\r\n"
-                  "DEMO      C            2437          500\r\n"
-                  "MAKEFILE              2937            5\r\n"
-                  "README    TXT            2942            7\r\n"
-                  "\r\n"
-                  "3 file(s) in ZDRfile.\r\n",
-                  0},
-                 AsLinux()}));
+  // at its end ("MAKEFILE."); the host takes it for the name DOS means, MAKEFILE.
+  add(Case("readme example on a floppy", ExampleFiles(),
+           {Run("a demo.lib 0 *.*"), Run("d demo.lib 0"), Run("x demo.lib 0 readme.txt")},
+           Disk::Floppy));
 
   // The command line itself.
   add(Case("empty command line shows the usage screen", {}, {Run("")}));

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "library/block_copy.h"
+#include "library/data_room.h"
 #include "library/format.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
@@ -135,7 +136,8 @@ void AddFile(AddRun& run, const SearchEntry& found, const ResolvedName& libraryN
 
   const FileHandle source = OpenFoundFile(found.HostPath);
   const std::int64_t size = FileSize(source);
-  if (size > LARGEST_POSITION || size > LARGEST_POSITION - nextFree) {
+  const DataRoom room = RoomForData(index, run.IndexPos, size);
+  if (room != DataRoom::Free || size > LARGEST_POSITION || size > LARGEST_POSITION - nextFree) {
     CloseFile(source);
     CloseFile(library);
     RefuseLibraryFull();

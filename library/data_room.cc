@@ -1,0 +1,30 @@
+// The room check of adding: spans of library file positions, compared before a byte of
+// the new file is written.
+#include "library/data_room.h"
+
+#include "platform/le_int.h"
+
+namespace {
+// The positions a 32-bit position can name: 0 to 2^32 - 1.
+constexpr std::int64_t POSITION_ROOM = std::int64_t{1} << 32;
+
+// Library file positions From up to, not including, To.
+struct Span {
+  std::int64_t From = 0;
+  std::int64_t To = 0;
+  bool Meets(const Span& other) const { return From < other.To && other.From < To; }
+};
+
+// The bytes that `size` bytes at `offset` from IndexPos take, where the seek puts them.
+Span SpanAt(std::int32_t indexPos, std::int32_t offset, std::int64_t size) {
+  const std::int64_t from = static_cast<std::uint32_t>(Add32(indexPos, offset));
+  return {from, from + (size < 0 ? 0 : size)};
+}
+}  // namespace
+
+DataRoom RoomForData(const MasterIndex& index, std::int32_t indexPos, std::int64_t size) {
+  const Span data = SpanAt(indexPos, index.NextFree.Get(), size);
+  const Span masterIndex = SpanAt(indexPos, 0, MASTER_INDEX_SIZE);
+  if (masterIndex.Meets(data) || data.To > POSITION_ROOM) return DataRoom::Full;
+  return DataRoom::Free;
+}

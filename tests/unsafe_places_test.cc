@@ -1,0 +1,100 @@
+// Where the tool must never write, whatever a crafted library asks of it: over the
+// master index.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/library_file.h"
+#include "support/temp_dir.h"
+#include "support/tool_run.h"
+
+namespace {
+namespace fs = std::filesystem;
+using layout::INDEX_SIZE;
+
+constexpr int REFUSED_STATUS = 1;
+
+// The bytes `size` bytes long at `at` of a file, read without reading the rest.
+std::string BytesAt(const fs::path& file, std::uint64_t at, std::size_t size) {
+  std::ifstream in(file, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(at));
+  std::string bytes(size, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+// ---- data that would overlap the master index -----------------------------------------
+
+// A new library whose first files would run into its own master index: the file that
+// would is refused before a byte of it is written, and every file stored before it
+// comes back exact.
+struct OverlapCase {
+  std::string Title;
+  std::int32_t IndexPos;
+  std::vector<std::uint64_t> Sizes;  // the files added, in the search's order
+  std::size_t Stored;                // how many of them fit below the index
+};
+
+class DataOverIndex : public ::testing::TestWithParam<OverlapCase> {};
+
+TEST_P(DataOverIndex, IsRefusedAndWhatWasStoredComesBackExact) {
+  const OverlapCase& c = GetParam();
+  TempDir dir;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < c.Sizes.size(); ++i) {
+    const std::string name = "F" + std::to_string(i) + ".BIN";
+    names.push_back(name);
+    if (c.Sizes[i] > (1u << 20)) {
+      fs::path big = dir / name;
+      WriteBytes(big, "");
+      fs::resize_file(big, c.Sizes[i]);  // a hole: nothing of it is read before the refusal
+    } else {
+      WriteBytes(dir / name, PatternBytes(c.Sizes[i], static_cast<unsigned>(i + 1)));
+    }
+  }
+  const std::string pos = std::to_string(c.IndexPos);
+  const ToolRun run = RunTool(dir.Path(), {"a", "lib", pos, "*.BIN"});
+
+  std::string expected;
+  for (std::size_t i = 0; i < c.Stored; ++i)
+    expected += "adding " + names[i] + " to lib" + (i == 0 ? " [new file]" : "") + " -OK\r\n";
+  expected += "adding " + names[c.Stored] + " to lib" + (c.Stored == 0 ? " [new file]" : "") +
+              " -library full\r\n";
+  EXPECT_EQ(run.Out, expected);
+  EXPECT_EQ(run.Status, REFUSED_STATUS);
+
+  const std::string index =
+      BytesAt(dir / "lib", static_cast<std::uint32_t>(c.IndexPos), INDEX_SIZE);
+  EXPECT_EQ(U16At(index, layout::FILE_COUNT), c.Stored);
+  for (std::size_t i = 0; i < c.Stored; ++i) {
+    const ToolRun out = RunTool(dir.Path(), {"x", "lib", pos, names[i]});
+    EXPECT_EQ(out.Status, 0) << out.Out;
+    EXPECT_EQ(ReadBytes(dir / names[i]), PatternBytes(c.Sizes[i], static_cast<unsigned>(i + 1)))
+        << names[i];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Adding, DataOverIndex,
+    ::testing::Values(
+        // NextFree -7563: 20000 bytes from 2 x IndexPos + 2437 run through the index.
+        OverlapCase{"negative IndexPos, one file", -10000, {20000}, 0},
+        // Two files fit below the index at -5000, the third would cover its start.
+        OverlapCase{"negative IndexPos, ten files", -5000, std::vector<std::uint64_t>(10, 1000),
+                    2},
+        // NextFree wraps to -2147481212: the data would start at 2435 and reach the
+        // index at 2147483647.
+        OverlapCase{"IndexPos 2147483647", INT32_MAX, {2147483000}, 0}),
+    [](const auto& info) {
+      std::string name = info.param.Title;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+}  // namespace

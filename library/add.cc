@@ -23,7 +23,8 @@
 namespace {
 // Report every kind of entry; only an attribute byte of exactly DIRECTORY_ATTR is skipped.
 constexpr std::uint8_t SEARCH_ATTR_MASK = 0x3F;
-// A library that cannot take a file ends the run with this status, after its message.
+// A library that cannot take a file (full, or damaged) ends the run with this status,
+// after its message.
 constexpr int LIBRARY_FULL_STATUS = 1;
 constexpr std::int64_t LARGEST_POSITION = INT32_MAX;
 
@@ -38,6 +39,12 @@ struct AddRun {
 
 [[noreturn]] void RefuseLibraryFull() {
   WriteLine(" -library full");
+  EndRun(LIBRARY_FULL_STATUS);
+}
+
+// A NextFree that points at bytes in use: adding would overwrite them.
+[[noreturn]] void RefuseLibraryDamaged() {
+  WriteLine(" -library damaged");
   EndRun(LIBRARY_FULL_STATUS);
 }
 
@@ -140,6 +147,7 @@ void AddFile(AddRun& run, const SearchEntry& found, const ResolvedName& libraryN
   if (room != DataRoom::Free || size > LARGEST_POSITION || size > LARGEST_POSITION - nextFree) {
     CloseFile(source);
     CloseFile(library);
+    if (room == DataRoom::Damaged) RefuseLibraryDamaged();
     RefuseLibraryFull();
   }
   const std::int32_t stored =

@@ -12,6 +12,7 @@ constexpr std::int64_t POSITION_ROOM = std::int64_t{1} << 32;
 struct Span {
   std::int64_t From = 0;
   std::int64_t To = 0;
+  bool Holds(std::int64_t position) const { return From <= position && position < To; }
   bool Meets(const Span& other) const { return From < other.To && other.From < To; }
 };
 
@@ -25,6 +26,13 @@ Span SpanAt(std::int32_t indexPos, std::int32_t offset, std::int64_t size) {
 DataRoom RoomForData(const MasterIndex& index, std::int32_t indexPos, std::int64_t size) {
   const Span data = SpanAt(indexPos, index.NextFree.Get(), size);
   const Span masterIndex = SpanAt(indexPos, 0, MASTER_INDEX_SIZE);
+  const std::uint16_t entries = EntriesInUse(index);
+  for (std::uint16_t n = 1; n <= entries; ++n) {
+    const IndexEntry& entry = index.Entry(n);
+    const Span stored = SpanAt(indexPos, entry.Offset.Get(), entry.Size.Get());
+    if (stored.Holds(data.From) || stored.Meets(data)) return DataRoom::Damaged;
+  }
+  if (masterIndex.Holds(data.From)) return DataRoom::Damaged;
   if (masterIndex.Meets(data) || data.To > POSITION_ROOM) return DataRoom::Full;
   return DataRoom::Free;
 }

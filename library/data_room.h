@@ -1,5 +1,5 @@
-// Where a file being added may put its data: never over the master index, or past the
-// last position a 32-bit position can name.
+// Where a file being added may put its data: never over the master index, over the data
+// of an entry in use, or past the last position a 32-bit position can name.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,8 @@
 enum class DataRoom {
   Free,     // the bytes at NextFree touch nothing in use
   Full,     // they would run into the master index, or past the 32-bit positions
+  Damaged,  // NextFree points into the master index, or the bytes would cover data of an
+            // entry in use: the library does not say where its free room is
 };
 
 // Where `size` bytes written at IndexPos + NextFree would land, in the 32-bit position

@@ -1,5 +1,5 @@
 // Where the tool must never write, whatever a crafted library asks of it: over the
-// master index.
+// master index or stored data.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -97,4 +97,34 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return name;
     });
+
+// ---- a damaged NextFree -----------------------------------------------------------------
+
+// A sound two-entry library (data at 2437 and 5437) with only NextFree changed: a
+// NextFree that points into the master index or into stored data is refused before
+// anything is written, and the library keeps every byte.
+TEST(DamagedNextFree, IsRefusedAndTheLibraryKeepsItsBytes) {
+  const std::string first = PatternBytes(3000, 1), second = PatternBytes(3000, 2);
+  const std::string sound = BuildLibrary({{"ONE.DAT", first}, {"TWO.DAT", second}});
+  ASSERT_EQ(I32At(sound, layout::NEXT_FREE), 8437);
+  for (const std::int32_t nextFree : {0, 100, 2436, 2437, 4000, 5437, 8436}) {
+    SCOPED_TRACE("NextFree " + std::to_string(nextFree));
+    TempDir dir;
+    std::string damaged = sound;
+    PutI32(damaged, layout::NEXT_FREE, nextFree);
+    WriteBytes(dir / "lib", damaged);
+    WriteBytes(dir / "NEW.TXT", PatternBytes(700, 3));
+    const ToolRun run = RunTool(dir.Path(), {"a", "lib", "0", "NEW.TXT"});
+    EXPECT_EQ(run.Out, "adding NEW.TXT to lib -library damaged\r\n");
+    EXPECT_EQ(run.Status, REFUSED_STATUS);
+    EXPECT_TRUE(ReadBytes(dir / "lib") == damaged) << "the library changed";
+  }
+  // The same library with NextFree where it belongs takes the file.
+  TempDir dir;
+  WriteBytes(dir / "lib", sound);
+  WriteBytes(dir / "NEW.TXT", PatternBytes(700, 3));
+  const ToolRun run = RunTool(dir.Path(), {"a", "lib", "0", "NEW.TXT"});
+  EXPECT_EQ(run.Out, "adding NEW.TXT to lib -OK\r\n\r\n1 file(s) added.\r\n");
+  EXPECT_EQ(run.Status, 0);
+}
 }  // namespace

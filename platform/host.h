@@ -32,11 +32,12 @@ struct HostIo {
   int Error = 0;
 };
 
+// Every mode opens a regular file only (links followed): anything else (a FIFO, a
+// socket, a device, a directory) is refused with 5 without waiting on it, so no data
+// goes where it is not kept.
 enum class OpenMode {
   Existing,      // read and write; never creates
-  ExistingFile,  // the same, for a regular file only (links followed): anything else (a
-                 // FIFO, a socket, a device, a directory) is refused with 5 without
-                 // waiting on it
+  ExistingFile,  // the same, for a file a search found
   CreateOrCut,   // makes the file, or cuts an existing one to length 0
   CreateOrKeep   // makes the file, or opens an existing one as it is
 };

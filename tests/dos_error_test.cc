@@ -101,8 +101,9 @@ TEST_F(HostErrors, AClosedHandleIsAnInvalidHandle) {
 // general failure.
 TEST_F(HostErrors, FullDevicesAndPipes) {
   const char bytes[] = "data";
-  HostHandle full = NO_HOST_HANDLE;
-  ASSERT_EQ(Host.Open("/dev/full", OpenMode::Existing, &full), 0);
+  // Opened here: the host opens regular files only.
+  const HostHandle full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
   EXPECT_EQ(Host.Write(full, bytes, sizeof bytes).Error, HOST_DISK_FULL);  // ENOSPC
   Host.Close(full);
 

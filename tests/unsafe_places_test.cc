@@ -1,5 +1,5 @@
-// Where the tool must never write, whatever a crafted library asks of it: over the
-// master index or stored data.
+// Where the tool must never write, whatever a crafted library or an odd kind of file
+// asks of it: over the master index or stored data, into a FIFO or a device.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/failure_line.h"
+#include "support/host_kind.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
@@ -18,6 +20,14 @@ namespace fs = std::filesystem;
 using layout::INDEX_SIZE;
 
 constexpr int REFUSED_STATUS = 1;
+constexpr int ACCESS_DENIED = 5;
+
+// The run printed `before` and then, on the same line, the failure line for `code`.
+void ExpectStopAfter(const ToolRun& run, const std::string& before, int code) {
+  EXPECT_EQ(run.Status, code) << "output: " << run.Out;
+  ASSERT_TRUE(run.Out.starts_with(before)) << "output: " << run.Out;
+  EXPECT_TRUE(IsFailureLine(run.Out.substr(before.size()), code)) << "output: " << run.Out;
+}
 
 // The bytes `size` bytes long at `at` of a file, read without reading the rest.
 std::string BytesAt(const fs::path& file, std::uint64_t at, std::size_t size) {
@@ -127,4 +137,60 @@ TEST(DamagedNextFree, IsRefusedAndTheLibraryKeepsItsBytes) {
   EXPECT_EQ(run.Out, "adding NEW.TXT to lib -OK\r\n\r\n1 file(s) added.\r\n");
   EXPECT_EQ(run.Status, 0);
 }
+
+// ---- FIFOs and devices as the output or the library -------------------------------------
+
+struct OddFileCase {
+  std::string Title;
+  std::vector<std::string> Args;
+  std::string Before;  // what the run prints before its failure line
+};
+
+class OddFileKind : public ::testing::TestWithParam<OddFileCase> {};
+
+// In every case the name leads to something that keeps no data (a FIFO, a device, a link
+// to one): 5, before anything is written to it or waited on.
+TEST_P(OddFileKind, IsAccessDeniedWithoutWaiting) {
+  SKIP_ON_WINDOWS("FIFOs, /dev and symbolic links");
+  const OddFileCase& c = GetParam();
+  TempDir dir;
+  // "/DEV/NULL" has no dot: its entry is the one with an empty Name and the Ext "/DE".
+  WriteBytes(dir / "lib", BuildLibrary({{"SMALL.BIN", "twelve bytes"}, {"/DEV/NULL", "gone"}}));
+  WriteBytes(dir / "A.TXT", "aaa");
+  ASSERT_TRUE(MakeNamedPipe(dir / "SMALL.BIN"));
+  ASSERT_TRUE(MakeNamedPipe(dir / "FIFO.LIB"));
+  fs::create_symlink("/dev/null", dir / "NULL.LIB");
+  const ToolRun run = RunTool(dir.Path(), c.Args);
+  ExpectStopAfter(run, c.Before, ACCESS_DENIED);
+  EXPECT_TRUE(fs::is_fifo(dir / "SMALL.BIN"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, OddFileKind,
+    ::testing::Values(
+        OddFileCase{"extract into a FIFO",
+                    {"x", "lib", "0", "small.bin"},
+                    "extracting SMALL.BIN from lib...\r\nfound at #1: writing into file..."
+                    "\r\n"},
+        OddFileCase{"extract into a device",
+                    {"x", "lib", "0", "/dev/null"},
+                    "extracting /DEV/NULL from lib...\r\nfound at #2: writing into file..."
+                    "\r\n"},
+        OddFileCase{"add to /dev/null", {"a", "/dev/null", "0", "A.TXT"},
+                    "adding A.TXT to /dev/null [new file]"},
+        OddFileCase{"add to a link to /dev/null", {"a", "NULL.LIB", "0", "A.TXT"},
+                    "adding A.TXT to NULL.LIB [new file]"},
+        OddFileCase{"add to a FIFO", {"a", "FIFO.LIB", "0", "A.TXT"},
+                    "adding A.TXT to FIFO.LIB [new file]"},
+        OddFileCase{"list a FIFO", {"d", "FIFO.LIB", "0"}, ""},
+        OddFileCase{"list /dev/zero", {"d", "/dev/zero", "0"}, ""},
+        OddFileCase{"extract from a FIFO",
+                    {"x", "FIFO.LIB", "0", "A.TXT"},
+                    "extracting A.TXT from FIFO.LIB...\r\n"}),
+    [](const auto& info) {
+      std::string name = info.param.Title;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
 }  // namespace

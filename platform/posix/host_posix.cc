@@ -39,13 +39,14 @@ int OpenError(int err, const std::string& path) {
   return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? FILE_NOT_FOUND : PATH_NOT_FOUND;
 }
 
+// Every open is for a regular file only, so it must never wait on what it opens (a
+// FIFO without a writer, a device without its carrier).
 int OpenFlags(OpenMode mode) {
-  const int base = O_RDWR | O_NOCTTY | O_CLOEXEC;
+  const int base = O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
   switch (mode) {
     case OpenMode::Existing:
-      return base;
     case OpenMode::ExistingFile:
-      return base | O_NONBLOCK;  // a FIFO's open must not wait for a writer
+      return base;
     case OpenMode::CreateOrCut:
       return base | O_CREAT | O_TRUNC;
     case OpenMode::CreateOrKeep:
@@ -54,8 +55,8 @@ int OpenFlags(OpenMode mode) {
   return base;
 }
 
-// What an open for a regular file only makes of what it opened: 0 with the descriptor
-// blocking again, or else the error with it closed (5 when it is no regular file).
+// What an open makes of what it opened: 0 with the descriptor blocking again, or else
+// the error with it closed (5 when it is no regular file).
 int KeepRegularFile(int fd) {
   struct stat st;
   const int flags = ::fcntl(fd, F_GETFL);
@@ -69,16 +70,17 @@ int KeepRegularFile(int fd) {
   return error;
 }
 
+// A socket, or a device without its driver, is no file to open.
+int RefusedOpen(int err, const char* path) {
+  if (err == ENXIO || err == ENODEV) return ACCESS_DENIED;
+  return OpenError(err, path);
+}
+
 int PosixOpen(const char* path, OpenMode mode, HostHandle* file) {
   const int fd = ::open(path, OpenFlags(mode), NEW_FILE_MODE);
   const int safe = fd < 0 ? fd : AboveStandardHandles(fd);
-  if (safe < 0) {
-    // A socket, or a device without its driver, is no file to open.
-    if (mode == OpenMode::ExistingFile && (errno == ENXIO || errno == ENODEV)) return ACCESS_DENIED;
-    return OpenError(errno, path);
-  }
-  if (mode == OpenMode::ExistingFile)
-    if (const int error = KeepRegularFile(safe)) return error;
+  if (safe < 0) return RefusedOpen(errno, path);
+  if (const int error = KeepRegularFile(safe)) return error;
   *file = safe;
   return 0;
 }

@@ -38,7 +38,8 @@ struct HostIo {
 enum class OpenMode {
   Existing,      // read and write; never creates
   ExistingFile,  // the same, for a file a search found
-  CreateOrCut,   // makes the file, or cuts an existing one to length 0
+  CreateOrCut,   // makes the file, or cuts an existing one to length 0; a link at the
+                 // name itself is refused with 5, never written through
   CreateOrKeep   // makes the file, or opens an existing one as it is
 };
 enum class SeekFrom { Start, Current, End };

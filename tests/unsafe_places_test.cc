@@ -1,5 +1,6 @@
-// Where the tool must never write, whatever a crafted library or an odd kind of file
-// asks of it: over the master index or stored data, into a FIFO or a device.
+// Where the tool must never write, whatever a crafted library, a planted link or an odd
+// kind of file asks of it: over the master index or stored data, into a FIFO or a
+// device, through a link at the output name.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -193,4 +194,38 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return name;
     });
+
+// ---- a link at the output name ----------------------------------------------------------
+
+// A link at the name `x` writes, in whatever letter case, is refused with 5: neither the
+// file it leads to nor the link changes, and a dangling link makes no file.
+TEST(LinkAtTheOutputName, IsRefusedAndNothingChanges) {
+  SKIP_ON_WINDOWS("symbolic links");
+  struct Case {
+    std::string Link;    // the link's name in the directory where x runs
+    std::string Target;  // where it leads, from there
+    bool TargetExists;
+  };
+  for (const Case& c : {Case{"readme.txt", "../elsewhere/victim.txt", true},
+                        Case{"README.TXT", "../elsewhere/victim.txt", true},
+                        Case{"readme.txt", "../elsewhere/new.txt", false}}) {
+    SCOPED_TRACE(c.Link + " -> " + c.Target);
+    TempDir root;
+    fs::create_directories(root / "work");
+    fs::create_directories(root / "elsewhere");
+    if (c.TargetExists) WriteBytes(root / "elsewhere/victim.txt", "precious");
+    WriteBytes(root / "work/lib", BuildLibrary({{"README.TXT", "from the library"}}));
+    fs::create_symlink(c.Target, root / "work" / c.Link);
+    const ToolRun run = RunTool(root / "work", {"x", "lib", "0", "README.TXT"});
+    ExpectStopAfter(run,
+                    "extracting README.TXT from lib...\r\nfound at #1: writing into file...\r\n",
+                    ACCESS_DENIED);
+    EXPECT_TRUE(fs::is_symlink(root / "work" / c.Link));
+    EXPECT_EQ(fs::read_symlink(root / "work" / c.Link), c.Target);
+    if (c.TargetExists) {
+      EXPECT_EQ(ReadBytes(root / "elsewhere/victim.txt"), "precious");
+    }
+    EXPECT_FALSE(fs::exists(root / "elsewhere/new.txt"));
+  }
+}
 }  // namespace

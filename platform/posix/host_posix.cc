@@ -40,7 +40,8 @@ int OpenError(int err, const std::string& path) {
 }
 
 // Every open is for a regular file only, so it must never wait on what it opens (a
-// FIFO without a writer, a device without its carrier).
+// FIFO without a writer, a device without its carrier). Creating never follows a link at
+// the name itself: a planted link would redirect the write to the file it names.
 int OpenFlags(OpenMode mode) {
   const int base = O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
   switch (mode) {
@@ -48,7 +49,7 @@ int OpenFlags(OpenMode mode) {
     case OpenMode::ExistingFile:
       return base;
     case OpenMode::CreateOrCut:
-      return base | O_CREAT | O_TRUNC;
+      return base | O_CREAT | O_TRUNC | O_NOFOLLOW;
     case OpenMode::CreateOrKeep:
       return base | O_CREAT;
   }
@@ -70,16 +71,23 @@ int KeepRegularFile(int fd) {
   return error;
 }
 
-// A socket, or a device without its driver, is no file to open.
-int RefusedOpen(int err, const char* path) {
+bool IsLink(const char* path) {
+  struct stat st;
+  return ::lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// A socket, or a device without its driver, is no file to open; nor is a link at a name
+// to be created (O_NOFOLLOW's ELOOP, which a loop on the way to it gives too).
+int RefusedOpen(int err, const char* path, OpenMode mode) {
   if (err == ENXIO || err == ENODEV) return ACCESS_DENIED;
+  if (err == ELOOP && mode == OpenMode::CreateOrCut && IsLink(path)) return ACCESS_DENIED;
   return OpenError(err, path);
 }
 
 int PosixOpen(const char* path, OpenMode mode, HostHandle* file) {
   const int fd = ::open(path, OpenFlags(mode), NEW_FILE_MODE);
   const int safe = fd < 0 ? fd : AboveStandardHandles(fd);
-  if (safe < 0) return RefusedOpen(errno, path);
+  if (safe < 0) return RefusedOpen(errno, path, mode);
   if (const int error = KeepRegularFile(safe)) return error;
   *file = safe;
   return 0;

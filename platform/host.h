@@ -70,7 +70,8 @@ struct HostCalls {
   int (*Close)(HostHandle file);
 
   // Names. With followLinks false a link is reported as itself (Other), so a dangling
-  // link still exists. A name that is not there is Missing, with 0 returned.
+  // link still exists. A name that is not there is Missing, with 0 returned; so is a
+  // link followed into a loop.
   int (*Stat)(const char* path, bool followLinks, NameInfo* info);
 
   // Directory scans: the names of a directory's entries one at a time, in the host's

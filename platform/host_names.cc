@@ -18,10 +18,13 @@ struct Lookup {
   int Error = 0;
 };
 
-// Whether the name exists as spelled; a dangling link exists too.
+// Whether the name exists as spelled; a dangling link exists too. A directory on the way
+// that may not be searched hides it, as one that may not be read does: the open or
+// create of the name then says so, in its place.
 Lookup Exists(const std::string& path) {
   NameInfo info;
-  if (const int error = Host.Stat(path.c_str(), false, &info)) return {std::nullopt, error};
+  if (const int error = Host.Stat(path.c_str(), false, &info))
+    return {std::nullopt, LeadsNowhereReachable(error) ? 0 : error};
   return {info.Kind == NameKind::Missing ? std::nullopt : std::optional(path), 0};
 }
 
@@ -108,7 +111,13 @@ bool IsSameFile(const std::string& hostPath, const ResolvedName& name, CallSite 
   NameInfo found;
   if (const int error = Host.Stat(hostPath.c_str(), true, &found)) FailureStop(error, site);
   if (found.Kind == NameKind::Missing) return false;
-  const NameInfo named = WhatNameLeadsTo(name, site);
+  // A name on a path that may not be searched leads to no file this run can open either:
+  // the open of it says so, in its place. A device error says nothing of the file.
+  NameInfo named;
+  if (const int error = Host.Stat(name.Path.c_str(), true, &named)) {
+    if (LeadsNowhereReachable(error)) return false;
+    FailureStop(error, site);
+  }
   return named.Kind != NameKind::Missing && named.Identity == found.Identity;
 }
 

@@ -1,6 +1,6 @@
 // Where the tool must never write, whatever a crafted library, a planted link or an odd
 // kind of file asks of it: over the master index or stored data, into a FIFO or a
-// device, through a link at the output name.
+// device, through a link at the output name. And what a looping link must not stop.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -97,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         // NextFree -7563: 20000 bytes from 2 x IndexPos + 2437 run through the index.
         OverlapCase{"negative IndexPos, one file", -10000, {20000}, 0},
         // Two files fit below the index at -5000, the third would cover its start.
-        OverlapCase{"negative IndexPos, ten files", -5000, std::vector<std::uint64_t>(10, 1000),
-                    2},
+        OverlapCase{"negative IndexPos, ten files", -5000, std::vector<std::uint64_t>(10, 1000), 2},
         // NextFree wraps to -2147481212: the data would start at 2435 and reach the
         // index at 2147483647.
         OverlapCase{"IndexPos 2147483647", INT32_MAX, {2147483000}, 0}),
@@ -177,11 +176,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"x", "lib", "0", "/dev/null"},
                     "extracting /DEV/NULL from lib...\r\nfound at #2: writing into file..."
                     "\r\n"},
-        OddFileCase{"add to /dev/null", {"a", "/dev/null", "0", "A.TXT"},
+        OddFileCase{"add to /dev/null",
+                    {"a", "/dev/null", "0", "A.TXT"},
                     "adding A.TXT to /dev/null [new file]"},
-        OddFileCase{"add to a link to /dev/null", {"a", "NULL.LIB", "0", "A.TXT"},
+        OddFileCase{"add to a link to /dev/null",
+                    {"a", "NULL.LIB", "0", "A.TXT"},
                     "adding A.TXT to NULL.LIB [new file]"},
-        OddFileCase{"add to a FIFO", {"a", "FIFO.LIB", "0", "A.TXT"},
+        OddFileCase{"add to a FIFO",
+                    {"a", "FIFO.LIB", "0", "A.TXT"},
                     "adding A.TXT to FIFO.LIB [new file]"},
         OddFileCase{"list a FIFO", {"d", "FIFO.LIB", "0"}, ""},
         OddFileCase{"list /dev/zero", {"d", "/dev/zero", "0"}, ""},
@@ -227,5 +229,58 @@ TEST(LinkAtTheOutputName, IsRefusedAndNothingChanges) {
     }
     EXPECT_FALSE(fs::exists(root / "elsewhere/new.txt"));
   }
+}
+
+// ---- looping links ----------------------------------------------------------------------
+
+// A link that loops leads to no file: the search skips it like a dangling link, and every
+// other file is added.
+TEST(LoopingLink, IsSkippedByTheSearch) {
+  SKIP_ON_WINDOWS("symbolic links");
+  struct Case {
+    std::string Title;
+    std::vector<std::pair<std::string, std::string>> Links;  // name -> target
+    std::string Mask;
+  };
+  for (const Case& c : {Case{"a link to itself beside a file of its name in another case",
+                             {{"A.TXT", "A.TXT"}},
+                             "*.TXT"},
+                        Case{"a link to itself among other files", {{"M", "M"}}, "*"},
+                        Case{"two links that lead to each other", {{"P", "Q"}, {"Q", "P"}}, "*"}}) {
+    SCOPED_TRACE(c.Title);
+    TempDir dir;
+    WriteBytes(dir / "a.txt", "aaa");
+    WriteBytes(dir / "B", "bb");
+    for (const auto& [name, target] : c.Links) fs::create_symlink(target, dir / name);
+    const ToolRun run = RunTool(dir.Path(), {"a", "LIB", "0", c.Mask});
+    const std::string added = c.Mask == "*" ? "adding B to LIB [new file] -OK\r\n"
+                                            : "adding A.TXT to LIB [new file] -OK\r\n";
+    EXPECT_EQ(run.Out, added + "\r\n1 file(s) added.\r\n");
+    EXPECT_EQ(run.Status, 0);
+  }
+}
+
+// A library name that cannot be looked at (a link loop, a directory that may not be
+// searched) stops the run after the progress line, as every library that cannot be
+// opened or made does.
+TEST(LibraryNameThatCannotBeLookedAt, StopsAfterTheProgressLine) {
+  SKIP_ON_WINDOWS("symbolic links and search permission");
+  {
+    TempDir dir;
+    WriteBytes(dir / "A", "a");
+    fs::create_symlink("LOOP", dir / "LOOP");
+    ExpectStopAfter(RunTool(dir.Path(), {"a", "LOOP", "0", "A"}), "adding A to LOOP [new file]", 3);
+  }
+  TempDir dir;
+  dir.OpenToEveryone();
+  WriteBytes(dir / "A", "a");
+  fs::create_directory(dir / "SHUT");
+  fs::permissions(dir / "SHUT", fs::perms::owner_read | fs::perms::owner_write |
+                                    fs::perms::others_read | fs::perms::others_write);
+  RunOptions options;
+  options.Unprivileged = true;
+  const ToolRun run = RunTool(dir.Path(), {"a", "SHUT/LIB", "0", "A"}, options);
+  fs::permissions(dir / "SHUT", fs::perms::all);
+  ExpectStopAfter(run, "adding A to SHUT/LIB [new file]", ACCESS_DENIED);
 }
 }  // namespace

@@ -154,7 +154,9 @@ int PosixStat(const char* path, bool followLinks, NameInfo* info) {
   struct stat st;
   const int result = followLinks ? ::stat(path, &st) : ::lstat(path, &st);
   if (result != 0) {
-    if (errno != ENOENT && errno != ENOTDIR) return ErrorOf(errno, HostCallKind::Other);
+    // A link that leads nowhere a file can be read (dangling, or a loop) is nothing.
+    if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP)
+      return ErrorOf(errno, HostCallKind::Other);
     *info = {};
     return 0;
   }

@@ -107,7 +107,7 @@ FileHandle OpenOrCreateLibrary(const ResolvedName& archive) {
 void LoadOrRecoverIndex(FileHandle library, AddRun& run) {
   SeekFile(library, static_cast<std::uint32_t>(run.IndexPos));
   if (ReadBlock(library, &run.Index, MASTER_INDEX_SIZE) == MASTER_INDEX_SIZE) return;
-  WriteWholeBlock(library, &DefaultIndex(), MASTER_INDEX_SIZE);
+  WriteWholeBlockAtOnce(library, &DefaultIndex(), MASTER_INDEX_SIZE);
   run.Index = DefaultIndex();
   run.Index.NextFree.Set(Add32(run.IndexPos, static_cast<std::int32_t>(MASTER_INDEX_SIZE)));
 }
@@ -158,7 +158,7 @@ void AddFile(AddRun& run, const SearchEntry& found, const ResolvedName& libraryN
   index.FileCount.Set(n);
   index.NextFree.Set(nextFree + stored);
   SeekFile(library, static_cast<std::uint32_t>(run.IndexPos));
-  WriteWholeBlock(library, &index, MASTER_INDEX_SIZE);
+  WriteWholeBlockAtOnce(library, &index, MASTER_INDEX_SIZE);
   CloseFile(library);
   WriteLine(" -OK");
 }

@@ -59,3 +59,15 @@ std::uint32_t WriteBlock(FileHandle file, const void* buffer, std::uint32_t coun
 void WriteWholeBlock(FileHandle file, const void* buffer, std::uint32_t count, CallSite site) {
   if (WriteBlock(file, buffer, count, site) < count) FailureStop(SHORT_WRITE_ERROR, site);
 }
+
+void WriteWholeBlockAtOnce(FileHandle file, const void* buffer, std::uint32_t count,
+                           CallSite site) {
+  OpenFileSlot* slot = SlotOf(file);
+  if (!slot || !slot->Buffer || count == 0) return WriteWholeBlock(file, buffer, count, site);
+  BeforeTransfer(file, site);
+  if (const int error = SettleBuffer(slot->HostFile, *slot->Buffer)) FailureStop(error, site);
+  const Moved moved = WriteDirect(slot->HostFile, buffer, count);
+  BufferMovedOnBy(*slot->Buffer, moved.Done);
+  if (moved.Error) FailureStop(moved.Error, site);
+  if (moved.Done < count) FailureStop(SHORT_WRITE_ERROR, site);
+}

@@ -76,3 +76,9 @@ std::uint32_t WriteBlock(FileHandle file, const void* buffer, std::uint32_t coun
 
 // Writes exactly `count` bytes; fewer taken is failure stop 101.
 void WriteWholeBlock(FileHandle file, const void* buffer, std::uint32_t count, CallSite site = {});
+
+// The same with one host write, after the bytes still waiting: a run cut off at any
+// moment (a kill, a power cut) leaves all of them or none written, never a block torn at
+// a buffer's boundary. For a record that must never be half old and half new.
+void WriteWholeBlockAtOnce(FileHandle file, const void* buffer, std::uint32_t count,
+                           CallSite site = {});

@@ -10,6 +10,8 @@
 //   ZDR_FAULT=console:K:CODE   write K to standard output fails with DOS error CODE
 //   ZDR_FAULT=nolocks          count, and answer every lock as a file system without
 //                              locks does
+//   ZDR_FAULT=kill:K           the run is killed (SIGKILL) just before file operation K,
+//                              as a power cut or a kill would cut it off
 //   ZDR_FAULT_BLOCK_COPIES=1   the host has no fast copy: every copy goes block by block
 //   ZDR_FAULT_NO_HIDDEN=1      the host cannot make a file without a name: a new library
 //                              is made the plain way
@@ -21,6 +23,7 @@
 // directory scan), next (its next entry), lock, unlock, hidden (a file made without a
 // name), hidden-write (a write to it before it is named), publish (its naming) and copy.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,7 +35,7 @@
 #include "platform/run_end.h"
 
 namespace {
-enum class Mode { Off, Count, Fail, Short, Console, NoLocks };
+enum class Mode { Off, Count, Fail, Short, Console, NoLocks, Kill };
 
 struct Fault {
   Mode Kind = Mode::Off;
@@ -67,6 +70,7 @@ void Log(const char* kind, long number, const char* op) {
 bool FileCallFails(const char* op) {
   ++fileCalls;
   Log("file", fileCalls, op);
+  if (fault.Kind == Mode::Kill && fileCalls == fault.Target) ::kill(::getpid(), SIGKILL);
   return fault.Kind == Mode::Fail && fileCalls == fault.Target;
 }
 
@@ -160,8 +164,9 @@ HostIo FaultyCopyRange(HostHandle from, HostHandle to, std::size_t count) {
   return real.CopyRange(from, to, count);
 }
 
-// "count", "fail:K:CODE", "short:K" or "console:K:CODE"; anything else stops the run
-// with 124, so that a mistyped setting cannot pass for a run without faults.
+// "count", "nolocks", "fail:K:CODE", "kill:K", "short:K" or "console:K:CODE"; anything
+// else stops the run with 124, so that a mistyped setting cannot pass for a run without
+// faults.
 Fault ParseFault(const char* text) {
   Fault f;
   long target = 0;
@@ -172,6 +177,8 @@ Fault ParseFault(const char* text) {
     f.Kind = Mode::NoLocks;
   } else if (std::sscanf(text, "fail:%ld:%d", &target, &code) == 2 && target > 0 && code > 0) {
     f = {Mode::Fail, target, code};
+  } else if (std::sscanf(text, "kill:%ld", &target) == 1 && target > 0) {
+    f = {Mode::Kill, target, 0};
   } else if (std::sscanf(text, "short:%ld", &target) == 1 && target > 0) {
     f = {Mode::Short, target, 0};
   } else if (std::sscanf(text, "console:%ld:%d", &target, &code) == 2 && target > 0 && code > 0) {

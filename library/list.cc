@@ -24,7 +24,8 @@ void LoadIndex(const Str255& archive, std::int32_t indexPos, MasterIndex& index)
 void PrintHead(const MasterIndex& index, std::int32_t indexPos) {
   WriteLine();
   WriteText("   Title: ");
-  WriteLine(index.Title.View());
+  WriteStoredText(index.Title.View());
+  WriteLine();
   WriteText("NextFree: ");
   WriteNumber(index.NextFree.Get());
   WriteLine();
@@ -41,9 +42,9 @@ void PrintHead(const MasterIndex& index, std::int32_t indexPos) {
 
 void PrintEntry(const IndexEntry& entry) {
   const std::string_view name = entry.Name.View();
-  WriteText(name);
+  WriteStoredText(name);
   WriteText(std::string(NAME_COLUMNS - name.size(), ' '));
-  WriteText(entry.Ext.View());
+  WriteStoredText(entry.Ext.View());
   WriteText("      ");
   WriteNumber(entry.Offset.Get(), NUMBER_COLUMNS);
   WriteText("   ");

@@ -91,6 +91,14 @@ void WriteText(std::string_view text, CallSite site) {
   EndOfWrite(site);
 }
 
+void WriteStoredText(std::string_view text, CallSite site) {
+  if (!outIsTerminal) return WriteText(text, site);
+  std::string shown(text);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = STAND_IN;
+  WriteText(shown, site);
+}
+
 void WriteLine(std::string_view text, CallSite site) {
   CheckInterrupt();
   Append(text, site);

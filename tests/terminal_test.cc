@@ -1,5 +1,6 @@
 // The tool at a real terminal (a pseudo-terminal): text is on the screen before a wait
-// begins, Enter ends a wait, and Ctrl-C at a wait ends the run with 255 and nothing more.
+// begins, Enter ends a wait, Ctrl-C at a wait ends the run with 255 and nothing more, and
+// a library's control bytes never reach the terminal.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -12,6 +13,7 @@
 
 #include "support/library_file.h"
 #include "support/temp_dir.h"
+#include "support/tool_run.h"
 
 namespace {
 using namespace std::chrono_literals;
@@ -163,6 +165,43 @@ TEST(TerminalListing, CtrlCAtThePromptEndsWith255) {
   EXPECT_EQ(tty.Finish(), 255);
   EXPECT_TRUE(tty.Screen().ends_with("[ENTER to continue]")) << tty.Screen();
 }
+// A crafted library whose title would set the clipboard (OSC 52) and retitle the
+// window, and whose entry names would erase their line and move the cursor: at a
+// terminal each control byte shows as '?', one column for one byte; through a pipe the
+// listing keeps every byte.
+TEST(TerminalListing, ControlBytesFromTheLibraryShowAsStandIns) {
+  const std::string title =
+      "T\x1B]52;c;SGk=\x07\x1B]0;owned\x07\x7F"
+      "end";
+  const std::string name = "\x1B[2K\r\x01";  // 5 bytes: the name column stays 10 wide
+  const std::string ext = "\x1B[A";
+  std::string library = BuildLibrary({{"X.Y", "x"}});
+  PutStr(library, layout::TITLE, title);
+  PutStr(library, layout::Entry(1) + layout::NAME, name);
+  PutStr(library, layout::Entry(1) + layout::EXT, ext);
+  TempDir dir;
+  WriteBytes(dir / "lib", library);
+
+  const auto shown = [](std::string text) {
+    for (char& c : text)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return text;
+  };
+  const auto listing = [](const std::string& t, const std::string& n, const std::string& e) {
+    return "\r\n   Title: " + t + "\r\nNextFree: 2438\r\nAssuming an 100 record index table.\r\n" +
+           "\r\nIndex table                 0         2437\r\n" + n +
+           std::string(10 - n.size(), ' ') + e + "      " + "      2437            1\r\n" +
+           "\r\n1 file(s) in ZDRfile.\r\n";
+  };
+  Terminal tty(dir.Path(), {"d", "lib", "0"});
+  EXPECT_EQ(tty.Finish(), 0);
+  EXPECT_EQ(tty.Screen(), listing(shown(title), shown(name), shown(ext)));
+
+  const ToolRun piped = RunTool(dir.Path(), {"d", "lib", "0"});
+  EXPECT_EQ(piped.Status, 0);
+  EXPECT_EQ(piped.Out, listing(title, name, ext));
+}
+
 std::size_t Count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;

@@ -101,10 +101,13 @@ struct HostCalls {
   HostIo (*CopyRange)(HostHandle from, HostHandle to, std::size_t count);
 
   // The console: standard input and output, whether one is a terminal, and a wait until
-  // standard input can be read (HOST_INTERRUPTED when Ctrl-C came first).
+  // standard input can be read (HOST_INTERRUPTED when Ctrl-C came first). WaitWritable
+  // waits until standard output takes a console write (at most 4096 bytes) without
+  // waiting: 0 at once when it can, else HOST_INTERRUPTED when Ctrl-C came first.
   HostHandle (*Standard)(StandardStream stream);
   bool (*IsTerminal)(HostHandle handle);
   int (*WaitReadable)(HostHandle handle);
+  int (*WaitWritable)(HostHandle handle);
 
   // A pause of `milliseconds` that Ctrl-C ends at once (HOST_INTERRUPTED, also when it
   // came before); 0 when the time passed.

@@ -3,7 +3,15 @@
 
 int WriteAll(HostHandle handle, const void* data, std::size_t count, std::size_t& done,
              void (*onInterrupt)()) {
+  const bool console = handle == Host.Standard(StandardStream::Output);
   while (done < count) {
+    // Standard output may be a pipe nobody reads: the run waits for room where Ctrl-C
+    // reaches it, and an ending drops what cannot go out.
+    if (console && Host.WaitWritable(handle) == HOST_INTERRUPTED) {
+      if (!onInterrupt) return HOST_INTERRUPTED;
+      onInterrupt();
+      continue;
+    }
     const HostIo io = Host.Write(handle, static_cast<const char*>(data) + done, count - done);
     if (io.Error == HOST_INTERRUPTED) {
       if (onInterrupt) onInterrupt();

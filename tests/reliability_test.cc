@@ -1,6 +1,10 @@
 // The tool under real trouble: standard output on a full device, Ctrl-C in the middle of
-// a copy, and places an unprivileged user may not write to.
+// a copy or in a write that nobody reads, and places an unprivileged user may not write
+// to.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,6 +75,41 @@ TEST(CtrlC, DuringTheCopyLeavesTheLibraryAsBeforeThatFile) {
   for (const auto& [name, bytes] : {std::pair{"OLD.TXT", old}, std::pair{"A.BIN", small}}) {
     EXPECT_EQ(RunTool(dir / "out", {"x", "../LIB.DAT", "0", name}).Status, 0);
     EXPECT_EQ(ReadBytes(dir / "out" / name), bytes) << name;
+  }
+}
+
+// Standard output is a pipe that nobody reads and that is full already, so the run's
+// first write of its text or of an entry's data (an empty request writes to standard
+// output) sits waiting. One Ctrl-C, sent once the run has opened the library, ends it
+// at once with 255; the text it held cannot go out and is dropped.
+TEST(CtrlC, EndsARunBlockedInAWrite) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"x", "LIB.DAT", "0"},
+                                               std::vector<std::string>{"d", "LIB.DAT", "0"}}) {
+    SCOPED_TRACE(args[0]);
+    TempDir dir;
+    WriteBytes(dir / "LIB.DAT", BuildLibrary({{"", PatternBytes(1u << 20, 4)}}));
+    const fs::path pipe = dir / "PIPE";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);  // open, and never read
+    const int filler = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(filler, 0);
+    const std::string block(4096, 'f');
+    while (write(filler, block.data(), block.size()) > 0) {
+    }
+    close(filler);
+    const int opened = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(inotify_add_watch(opened, (dir / "LIB.DAT").c_str(), IN_OPEN), 0);
+    RunOptions options;
+    options.StdoutPath = pipe;
+    options.InterruptWhen = [&] {
+      char event[sizeof(inotify_event) + 256];
+      return read(opened, event, sizeof event) > 0;
+    };
+    const ToolRun run = RunTool(dir.Path(), args, options);
+    close(opened);
+    close(reader);
+    EXPECT_EQ(run.Status, CTRL_C);
   }
 }
 

@@ -251,6 +251,23 @@ int PosixWaitReadable(HostHandle handle) {
   }
 }
 
+// A pipe or a terminal that takes nothing for a while would keep a write asleep
+// through a Ctrl-C; the wait for room lets Ctrl-C through only inside ppoll, as the read
+// wait does. Room for one write now wins over a Ctrl-C that came meanwhile, so the
+// ending still writes out what can go. A write of at most PIPE_BUF bytes then never
+// sleeps.
+int PosixWaitWritable(HostHandle handle) {
+  struct pollfd now = {Fd(handle), POLLOUT, 0};
+  if (::poll(&now, 1, 0) != 0) return 0;  // room, an error or a hang-up: let write tell
+  const InterruptHeldOff held;
+  for (;;) {
+    if (interrupted) return HOST_INTERRUPTED;
+    struct pollfd p = {Fd(handle), POLLOUT, 0};
+    const int ready = ::ppoll(&p, 1, nullptr, &held.Previous());
+    if (ready > 0 || (ready < 0 && !interrupted)) return 0;
+  }
+}
+
 // A standard handle the run was started without is filled before anything is opened, so
 // that no data file can take its number. It is opened the wrong way round, so using it
 // fails as DOS fails a handle that is not open: error 6.
@@ -303,6 +320,7 @@ constexpr HostCalls POSIX_HOST = {
     .Standard = PosixStandard,
     .IsTerminal = PosixIsTerminal,
     .WaitReadable = PosixWaitReadable,
+    .WaitWritable = PosixWaitWritable,
     .Pause = PosixPause,
     .Prepare = PosixPrepare,
     .InterruptPending = PosixInterruptPending,

@@ -268,6 +268,7 @@ constexpr HostCalls WINDOWS_HOST_CALLS = {
     .Standard = WindowsStandard,
     .IsTerminal = WindowsIsTerminal,
     .WaitReadable = WindowsWaitReadable,
+    .WaitWritable = WindowsWaitWritable,
     .Pause = WindowsPause,
     .Prepare = WindowsPrepare,
     .InterruptPending = WindowsInterruptPending,

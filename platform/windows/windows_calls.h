@@ -33,6 +33,7 @@ int WindowsUnlock(HostHandle file);
 HostHandle WindowsStandard(StandardStream stream);
 bool WindowsIsTerminal(HostHandle handle);
 int WindowsWaitReadable(HostHandle handle);
+int WindowsWaitWritable(HostHandle handle);
 int WindowsPause(unsigned milliseconds);
 void WindowsPrepare();
 bool WindowsInterruptPending();

@@ -64,6 +64,9 @@ bool WaitForCtrl(std::uint32_t milliseconds) {
   return WaitForSingleObject(ctrlEvent, milliseconds) == WAIT_OBJECT_0;
 }
 
+// Windows offers no wait for room in a pipe or at a console: the write itself is made.
+int WindowsWaitWritable(HostHandle) { return 0; }
+
 // At a console until an input event is there, on a pipe until bytes or its end are
 // there; a file is always ready.
 int WindowsWaitReadable(HostHandle handle) {

@@ -12,6 +12,7 @@
 #include "library/data_room.h"
 #include "library/format.h"
 #include "platform/console.h"
+#include "platform/directory_lock.h"
 #include "platform/dos_error.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
@@ -77,14 +78,11 @@ FileHandle MakeLibraryPlainly(const ResolvedName& archive) {
   return made.Handle;
 }
 
-// Opens the library and locks it, making a new one with the default index at position 0
-// when it cannot be opened. A new library appears with its index and already locked, so
+// Makes a new library with the default index at position 0, or opens the one another
+// run made meanwhile. A new library appears with its index and already locked, so
 // another run never finds it empty: when two runs make one at once, one makes it and the
 // other adds to it.
-FileHandle OpenOrCreateLibrary(const ResolvedName& archive) {
-  const OpenAttempt opened = TryOpenFile(archive);
-  if (opened.Handle != NO_FILE) return LockedLibrary(opened.Handle);
-  if (!MakesNewLibrary(opened.Error)) FailureStop(opened.Error, {});
+FileHandle CreateLibrary(const ResolvedName& archive) {
   const WholeFileAttempt whole = TryCreateWholeLocked(archive, &DefaultIndex(), MASTER_INDEX_SIZE);
   if (whole.Outcome == WholeFileOutcome::Failed) FailureStop(whole.Error, {});
   if (whole.Outcome == WholeFileOutcome::Made) {
@@ -99,6 +97,21 @@ FileHandle OpenOrCreateLibrary(const ResolvedName& archive) {
     if (!MakesNewLibrary(again.Error)) FailureStop(again.Error, {});
   }
   return MakeLibraryPlainly(archive);
+}
+
+// Opens the library and locks it, making it when it cannot be opened. The name is looked
+// up again, and the library made, under the lock of its directory: another run that
+// names it in another letter case meanwhile finds the one library, never makes a second.
+FileHandle OpenOrCreateLibrary(const Str255& name, const ResolvedName& archive) {
+  const OpenAttempt opened = TryOpenFile(archive);
+  if (opened.Handle != NO_FILE) return LockedLibrary(opened.Handle);
+  if (!MakesNewLibrary(opened.Error)) FailureStop(opened.Error, {});
+  const DirectoryLock naming(archive);
+  const ResolvedName again = ResolveName(name);
+  const OpenAttempt made = TryOpenFile(again);
+  if (made.Handle != NO_FILE) return LockedLibrary(made.Handle);
+  if (!MakesNewLibrary(made.Error)) FailureStop(made.Error, {});
+  return CreateLibrary(again);
 }
 
 // Loads the master index at IndexPos; where the file ends before a whole one, a default
@@ -125,7 +138,7 @@ void AddFile(AddRun& run, const SearchEntry& found, const ResolvedName& libraryN
   WriteText(" to ");
   WriteText(archive);
 
-  const FileHandle library = OpenOrCreateLibrary(libraryName);
+  const FileHandle library = OpenOrCreateLibrary(archive, libraryName);
   LoadOrRecoverIndex(library, run);
   if (index.FileCount.Get() >= MAX_ENTRIES) {
     CloseFile(library);

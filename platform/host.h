@@ -87,6 +87,11 @@ struct HostCalls {
   int (*Lock)(HostHandle file, LockKind kind);
   int (*Unlock)(HostHandle file);
 
+  // A directory opened for its lock alone (Lock, Unlock and Close take it), under which
+  // a new file's name is looked up and given. HOST_NOT_SUPPORTED where the host needs
+  // none (its names are one name whatever their letter case).
+  int (*OpenDirectory)(const char* directory, HostHandle* handle);
+
   // A file that appears whole: made in `directory` where no other run looks for it
   // (CreateUnpublished: without a name, or under a temporary one), filled and locked
   // through its handle, then given `path` (Publish), which answers HOST_NAME_TAKEN

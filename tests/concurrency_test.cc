@@ -1,7 +1,8 @@
 // Several runs on one library at once, as a build script or two users make them: runs
-// that add take turns file by file, a library made by two runs at once is made once, a
-// listing or extraction taken meanwhile sees a whole master index, and a lock held by
-// another process makes a run wait (Ctrl-C still ends it: concurrency_posix_test.cc).
+// that add take turns file by file, a library made by two runs at once is made once
+// (whatever the letter case each run names it in), a listing or extraction taken
+// meanwhile sees a whole master index, and a lock held by another process makes a run
+// wait (Ctrl-C still ends it: concurrency_posix_test.cc).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -97,15 +98,18 @@ std::vector<Writer> MakeWriters(const TempDir& top, unsigned seed) {
   return writers;
 }
 
-// Starts every writer at once (a latch, so the runs really collide) and waits for all.
-std::vector<ToolRun> AddAllAtOnce(const std::vector<Writer>& writers, const std::string& mask) {
+// Starts every writer at once (a latch, so the runs really collide) and waits for all;
+// writer w names the library libraries[w], or ../LIB.DAT.
+std::vector<ToolRun> AddAllAtOnce(const std::vector<Writer>& writers, const std::string& mask,
+                                  const std::vector<std::string>& libraries = {}) {
   std::vector<ToolRun> runs(writers.size());
   std::latch start(static_cast<std::ptrdiff_t>(writers.size()));
   std::vector<std::thread> threads;
   for (std::size_t w = 0; w < writers.size(); ++w) {
     threads.emplace_back([&, w] {
       start.arrive_and_wait();
-      runs[w] = RunTool(writers[w].Dir, {"a", "../LIB.DAT", "0", mask});
+      const std::string library = w < libraries.size() ? libraries[w] : "../LIB.DAT";
+      runs[w] = RunTool(writers[w].Dir, {"a", library, "0", mask});
     });
   }
   for (std::thread& t : threads) t.join();
@@ -225,6 +229,36 @@ TEST(ConcurrentAdds, NewLibraryIsMadeOnceWhenRunsCollide) {
     const Listing listing = ParseListing(RunTool(top.Path(), {"d", "LIB.DAT", "0"}).Out);
     EXPECT_EQ(listing.Count, static_cast<long>(writers.size()));
     EXPECT_EQ(TornListing(listing), "");
+    if (HasFailure()) return;
+  }
+}
+
+// Runs that name one missing library in three letter cases, started at once: names are
+// one name whatever their case, so one library is made and holds every run's file.
+TEST(ConcurrentAdds, NewLibraryIsMadeOnceWhateverTheSpelling) {
+  const std::vector<std::string> spellings = {"../lib", "../LIB", "../Lib"};
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempDir top;
+    std::vector<Writer> writers(spellings.size());
+    for (std::size_t w = 0; w < writers.size(); ++w) {
+      writers[w].Dir = top / ("w" + std::to_string(w));
+      fs::create_directory(writers[w].Dir);
+      WriteBytes(writers[w].Dir / ("ONLY" + std::to_string(w) + ".TXT"), "x");
+    }
+    const std::vector<ToolRun> runs = AddAllAtOnce(writers, "*.TXT", spellings);
+    std::size_t newFiles = 0;
+    for (const ToolRun& run : runs) {
+      EXPECT_EQ(run.Status, 0) << run.Out;
+      newFiles += Occurrences(run.Out, NEW_FILE);
+    }
+    EXPECT_EQ(newFiles, 1u);
+    std::vector<std::string> libraries;
+    for (const fs::directory_entry& e : fs::directory_iterator(top.Path()))
+      if (!e.is_directory()) libraries.push_back(e.path().filename().string());
+    ASSERT_EQ(libraries.size(), 1u) << "libraries made: " << libraries.size();
+    const Listing listing = ParseListing(RunTool(top.Path(), {"d", libraries[0], "0"}).Out);
+    EXPECT_EQ(listing.Count, static_cast<long>(writers.size()));
     if (HasFailure()) return;
   }
 }

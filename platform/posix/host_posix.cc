@@ -206,6 +206,15 @@ int PosixPause(unsigned milliseconds) {
   return interrupted ? HOST_INTERRUPTED : 0;
 }
 
+// flock on a directory's descriptor locks the directory as it locks a file.
+int PosixOpenDirectory(const char* directory, HostHandle* handle) {
+  const int fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+  const int safe = fd < 0 ? fd : AboveStandardHandles(fd);
+  if (safe < 0) return ErrorOf(errno, HostCallKind::Other);
+  *handle = safe;
+  return 0;
+}
+
 bool Unsupported(int err) {
   return err == EOPNOTSUPP || err == EISDIR || err == EINVAL || err == ENOSYS || err == EPERM ||
          err == EXDEV;
@@ -314,6 +323,7 @@ constexpr HostCalls POSIX_HOST = {
     .CloseScan = PosixCloseScan,
     .Lock = PosixLock,
     .Unlock = PosixUnlock,
+    .OpenDirectory = PosixOpenDirectory,
     .CreateUnpublished = PosixCreateUnpublished,
     .Publish = PosixPublish,
     .CopyRange = PosixCopyRange,

@@ -196,6 +196,9 @@ void WindowsPrepare() {
 void WindowsExit(int status) { ExitProcess(static_cast<UINT>(status)); }
 
 namespace {
+// Windows finds a name whatever its letter case: two spellings are one file already.
+int WindowsOpenDirectory(const char*, HostHandle*) { return HOST_NOT_SUPPORTED; }
+
 // A file that appears whole: made under a name of the process's own in the directory,
 // filled and locked, then renamed to its name by its handle, which fails while that name
 // is taken. The stand-in name lives only while the library is made.
@@ -262,6 +265,7 @@ constexpr HostCalls WINDOWS_HOST_CALLS = {
     .CloseScan = WindowsCloseScan,
     .Lock = WindowsLock,
     .Unlock = WindowsUnlock,
+    .OpenDirectory = WindowsOpenDirectory,
     .CreateUnpublished = WindowsCreateUnpublished,
     .Publish = WindowsPublish,
     .CopyRange = WindowsCopyRange,

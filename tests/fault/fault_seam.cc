@@ -20,8 +20,9 @@
 //
 // File operations are the table's calls that can fail, on anything but the standard
 // handles: open, read, write, seek, size, identify, close, stat, scan (opening a
-// directory scan), next (its next entry), lock, unlock, hidden (a file made without a
-// name), hidden-write (a write to it before it is named), publish (its naming) and copy.
+// directory scan), next (its next entry), lock, unlock, directory (a directory opened
+// for its lock), hidden (a file made without a name), hidden-write (a write to it before
+// it is named), publish (its naming) and copy.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -139,6 +140,10 @@ int FaultyLock(HostHandle file, LockKind kind) {
 
 int FaultyUnlock(HostHandle file) { return Fails(file, "unlock") ? fault.Code : real.Unlock(file); }
 
+int FaultyOpenDirectory(const char* directory, HostHandle* handle) {
+  return FileCallFails("directory") ? fault.Code : real.OpenDirectory(directory, handle);
+}
+
 // Cut short like a write: half of what the host would have moved, then a full disk.
 int FaultyCreateUnpublished(const char* directory, HostHandle* file) {
   if (noHidden) return HOST_NOT_SUPPORTED;
@@ -211,6 +216,7 @@ const bool installed = [] {
   Host.NextEntry = FaultyNextEntry;
   Host.Lock = FaultyLock;
   Host.Unlock = FaultyUnlock;
+  Host.OpenDirectory = FaultyOpenDirectory;
   Host.CreateUnpublished = FaultyCreateUnpublished;
   Host.Publish = FaultyPublish;
   Host.CopyRange = FaultyCopyRange;

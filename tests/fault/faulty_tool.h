@@ -13,7 +13,7 @@
 
 // The host calls a counting run went through, in order: the file operations by name
 // ("open", "read", "write", "seek", "size", "identify", "close", "stat", "scan", "next",
-// "lock", "unlock", "hidden", "hidden-write", "publish", "copy"; see
+// "lock", "unlock", "directory", "hidden", "hidden-write", "publish", "copy"; see
 // tests/fault/fault_seam.cc), and the writes to standard output.
 struct OperationLog {
   std::vector<std::string> FileOps;

@@ -1,0 +1,32 @@
+// The directory lock: the host's lock on the directory's own handle, taken and let go
+// around the lookup and the making of a new file's name.
+#include "platform/directory_lock.h"
+
+#include "platform/dos_error.h"
+#include "platform/file_lock.h"
+#include "platform/interrupt.h"
+#include "platform/path_parts.h"
+#include "platform/run_end.h"
+
+DirectoryLock::DirectoryLock(const ResolvedName& name) {
+  CheckInterrupt();
+  if (name.Standard) return;
+  HostHandle directory = NO_HOST_HANDLE;
+  const int opened = Host.OpenDirectory(DirectoryOf(name.Path).c_str(), &directory);
+  if (opened != 0) {
+    // Where the directory is missing or may not be read, the make that follows meets
+    // that and reports it as it always has.
+    if (opened == HOST_NOT_SUPPORTED || LeadsNowhereReachable(opened)) return;
+    FailureStop(opened, {});
+  }
+  handle_ = directory;
+  const int locked = WaitForLock(directory, LockKind::Exclusive);
+  if (locked == HOST_INTERRUPTED) CheckInterrupt();
+  if (locked != 0 && locked != HOST_NOT_SUPPORTED) FailureStop(locked, {});  // no locks: as before
+}
+
+// Closing the directory's only handle lets its lock go.
+DirectoryLock::~DirectoryLock() {
+  if (handle_ == NO_HOST_HANDLE) return;
+  if (const int error = Host.Close(handle_)) FailureStop(error, {});
+}

@@ -1,10 +1,12 @@
 // Several runs on one library at once, as a build script or two users make them: runs
 // that add take turns file by file, a library made by two runs at once is made once
 // (whatever the letter case each run names it in), a listing or extraction taken
-// meanwhile sees a whole master index, and a lock held by another process makes a run
-// wait (Ctrl-C still ends it: concurrency_posix_test.cc).
+// meanwhile sees a whole master index, a writer is not starved by readers, and a lock
+// held by another process makes a run wait (Ctrl-C still ends it:
+// concurrency_posix_test.cc).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <thread>
 
 #include "support/case_name.h"
+#include "support/host_kind.h"
 #include "support/library_file.h"
 #include "support/lock_holder_process.h"
 #include "support/temp_dir.h"
@@ -261,6 +264,45 @@ TEST(ConcurrentAdds, NewLibraryIsMadeOnceWhateverTheSpelling) {
     EXPECT_EQ(listing.Count, static_cast<long>(writers.size()));
     if (HasFailure()) return;
   }
+}
+
+// Eight readers extract a large entry over and over, each holding the shared lock while
+// it copies. An add that comes meanwhile gets the lock once the readers holding it at
+// its arrival are done, as new readers queue behind it, so it ends while the readers
+// still loop; they stop when it has ended, or at READER_LIMIT runs each, which only a
+// starved add would make them reach. (concurrency_posix_test.cc shows the queue with
+// readers that stay in the lock as long as the test wants.)
+TEST(ConcurrentAdds, WriterIsNotStarvedByLoopingReaders) {
+  SKIP_ON_WINDOWS("the writer's turn is the POSIX host's");
+  constexpr int READERS = 8;
+  constexpr int READER_LIMIT = 200;
+  TempDir top;
+  WriteBytes(top / "LIB.DAT", BuildLibrary({{"BIG.BIN", PatternBytes(10u << 20, 9)}}));
+  WriteBytes(top / "NEW.TXT", "new");
+  std::atomic<bool> adding = false, added = false;
+  std::atomic<int> going = 0;  // readers past their first extraction
+  std::vector<int> sinceArrival(READERS, 0);
+  std::vector<std::thread> readers;
+  for (int r = 0; r < READERS; ++r) {
+    const fs::path dir = top / ("r" + std::to_string(r));
+    fs::create_directory(dir);
+    readers.emplace_back([&, r, dir] {
+      for (int run = 0; !added && sinceArrival[r] < READER_LIMIT; ++run) {
+        if (adding) ++sinceArrival[r];
+        RunTool(dir, {"x", "../LIB.DAT", "0", "BIG.BIN"});
+        if (run == 0) ++going;
+      }
+    });
+  }
+  while (going < READERS) std::this_thread::sleep_for(1ms);
+  adding = true;
+  const ToolRun add = RunTool(top.Path(), {"a", "LIB.DAT", "0", "NEW.TXT"});
+  added = true;
+  for (std::thread& t : readers) t.join();
+  EXPECT_EQ(add.Status, 0) << add.Out;
+  const int most = *std::max_element(sinceArrival.begin(), sinceArrival.end());
+  EXPECT_LT(most, READER_LIMIT) << "the add waited until the readers stopped";
+  std::printf("[ readers  ] at most %d extractions by one reader while the add ran\n", most);
 }
 
 struct WaitCase {

@@ -183,11 +183,63 @@ int PosixNextEntry(HostHandle scan, std::string* name) {
 
 void PosixCloseScan(HostHandle scan) { ::closedir(reinterpret_cast<DIR*>(scan)); }
 
+// A writer that waits is not starved by readers that keep coming: while it waits it
+// holds the turn, an OFD lock on one byte far beyond any position the tool reads or
+// writes (its positions are 32-bit), and a reader that finds the turn taken waits too.
+// The writer lets the turn go as soon as it has the library lock, so it gets that lock
+// once the readers that held it at its arrival are done. Where the file system keeps no
+// byte locks, there is no turn: as before.
+constexpr off_t TURN_BYTE = off_t{1} << 62;
+
+int TurnCall(int fd, int command, short type) {
+  struct flock turn = {};
+  turn.l_type = type;
+  turn.l_whence = SEEK_SET;
+  turn.l_start = TURN_BYTE;
+  turn.l_len = 1;
+  const int result = ::fcntl(fd, command, &turn);
+  if (result == 0 && command == F_OFD_GETLK) return turn.l_type == F_UNLCK ? 0 : EWOULDBLOCK;
+  return result == 0 ? 0 : errno;
+}
+
+// Another open file holds the turn; any other failure (no byte locks on this file
+// system, a directory opened for reading) means there is no turn to wait for.
+bool TurnTaken(int err) { return err == EAGAIN || err == EACCES || err == EWOULDBLOCK; }
+
+// True when another open file holds the turn: a writer waits.
+bool WriterWaits(int fd) { return TurnCall(fd, F_OFD_GETLK, F_RDLCK) == EWOULDBLOCK; }
+
+// Takes the turn for this writer (again, if it holds it already); false when another
+// writer holds it.
+bool TakeTurn(int fd) { return !TurnTaken(TurnCall(fd, F_OFD_SETLK, F_WRLCK)); }
+
+void LeaveTurn(int fd) { (void)TurnCall(fd, F_OFD_SETLK, F_UNLCK); }
+
+// One try: 0 when granted, else -1 with errno (EWOULDBLOCK while another run holds the
+// lock or, for a reader, while a writer waits).
+int TryLock(int fd, LockKind kind) {
+  if (kind == LockKind::Shared) {
+    if (WriterWaits(fd)) {
+      errno = EWOULDBLOCK;
+      return -1;
+    }
+    return ::flock(fd, LOCK_SH | LOCK_NB);
+  }
+  if (!TakeTurn(fd)) {
+    errno = EWOULDBLOCK;
+    return -1;
+  }
+  const int result = ::flock(fd, LOCK_EX | LOCK_NB);
+  const int err = errno;
+  if (result == 0) LeaveTurn(fd);
+  errno = err;
+  return result;
+}
+
 // The lock belongs to the open file, not the process (flock), so closing another handle
-// of the same file never drops it.
+// of the same file never drops it. One try: the wait is above the seam.
 int PosixLock(HostHandle file, LockKind kind) {
-  const int operation = (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
-  if (::flock(Fd(file), operation) == 0) return 0;
+  if (TryLock(Fd(file), kind) == 0) return 0;
   return ErrorOf(errno, HostCallKind::Lock);
 }
 

@@ -1,7 +1,8 @@
 // Fuzzes the three commands on arbitrary library bytes in a scratch directory: listing
 // and extracting must leave the library byte for byte as it was, adding one small file
-// to a copy must store and record it where the index says, and no run may end in any
-// way but a status the tool documents. The sanitizers watch every read and write.
+// to a copy must store and record it where the index says without touching the index or
+// any other byte (or refuse it and change nothing), and no run may end in any way but a
+// status the tool documents. The sanitizers watch every read and write.
 //
 // The commands end a run through the host's Exit. Here it throws, so the end of a run
 // comes back as an exception and the next input runs in the same process, where
@@ -154,9 +155,10 @@ std::int32_t I32(const std::string& bytes, std::size_t at) {
 }
 
 // After adding ended normally, the last row of the index at IndexPos is the small file
-// and its bytes stand where the row says, unless the damaged index put them over the
-// index itself.
-void CheckRecorded(std::int32_t indexPos) {
+// and its bytes stand where the row says, never over the index; where the library held
+// a whole index at IndexPos, no other byte of it changed: neither another entry's data
+// nor whatever stands around the library.
+void CheckRecorded(std::int32_t indexPos, const std::string_view image) {
   const std::uint64_t pos = static_cast<std::uint32_t>(indexPos);
   const std::string index = ReadAt(COPY, pos, MASTER_INDEX_SIZE);
   Check(index.size() == MASTER_INDEX_SIZE);
@@ -169,8 +171,23 @@ void CheckRecorded(std::int32_t indexPos) {
   Check(I32(index, row + 17) == static_cast<std::int32_t>(SOURCE_SIZE));
   Check(I32(index, 333) == Add32(offset, static_cast<std::int32_t>(SOURCE_SIZE)));
   const std::uint64_t data = static_cast<std::uint32_t>(Add32(indexPos, offset));
-  const bool overIndex = data < pos + MASTER_INDEX_SIZE && pos < data + SOURCE_SIZE;
-  if (!overIndex) Check(ReadAt(COPY, data, SOURCE_SIZE) == SourceBytes());
+  Check(!(data < pos + MASTER_INDEX_SIZE && pos < data + SOURCE_SIZE));
+  Check(data + SOURCE_SIZE <= std::uint64_t{1} << 32);
+  Check(ReadAt(COPY, data, SOURCE_SIZE) == SourceBytes());
+  if (image.size() < pos + MASTER_INDEX_SIZE) return;  // a new index was written there
+  const std::string after = ReadAt(COPY, 0, image.size());
+  for (std::uint64_t i = 0; i < image.size(); ++i) {
+    const bool inIndex = i >= pos && i < pos + MASTER_INDEX_SIZE;
+    const bool inData = i >= data && i < data + SOURCE_SIZE;
+    if (!inIndex && !inData) Check(i < after.size() && after[i] == image[i]);
+  }
+}
+
+// Adding that refused the file (a full or damaged library) changed nothing of a library
+// that held a whole index at IndexPos.
+void CheckUntouched(std::int32_t indexPos, const std::string_view image) {
+  const std::uint64_t pos = static_cast<std::uint32_t>(indexPos);
+  if (image.size() >= pos + MASTER_INDEX_SIZE) Check(WholeFile(COPY) == image);
 }
 }  // namespace
 
@@ -223,7 +240,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PutFile(SOURCE, SourceBytes());
   status = Run([&] { AddFiles(Str255::From(COPY), indexPos, Str255::From(SOURCE)); });
   Check(IsDocumentedStatus(status) || status == LIBRARY_FULL);
-  if (status == 0) CheckRecorded(indexPos);
+  if (status == 0) CheckRecorded(indexPos, image);
+  if (status == LIBRARY_FULL) CheckUntouched(indexPos, image);
   Check(fchdir(startDirectory) == 0);
   return 0;
 }

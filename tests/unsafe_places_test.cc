@@ -3,13 +3,13 @@
 // device, through a link at the output name. And what a looping link must not stop.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/failure_line.h"
 #include "support/host_kind.h"
 #include "support/library_file.h"
@@ -46,7 +46,7 @@ std::string BytesAt(const fs::path& file, std::uint64_t at, std::size_t size) {
 // would is refused before a byte of it is written, and every file stored before it
 // comes back exact.
 struct OverlapCase {
-  std::string Title;
+  std::string Name;
   std::int32_t IndexPos;
   std::vector<std::uint64_t> Sizes;  // the files added, in the search's order
   std::size_t Stored;                // how many of them fit below the index
@@ -95,18 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
     Adding, DataOverIndex,
     ::testing::Values(
         // NextFree -7563: 20000 bytes from 2 x IndexPos + 2437 run through the index.
-        OverlapCase{"negative IndexPos, one file", -10000, {20000}, 0},
+        OverlapCase{"NegativeIndexPosOneFile", -10000, {20000}, 0},
         // Two files fit below the index at -5000, the third would cover its start.
-        OverlapCase{"negative IndexPos, ten files", -5000, std::vector<std::uint64_t>(10, 1000), 2},
+        OverlapCase{"NegativeIndexPosTenFiles", -5000, std::vector<std::uint64_t>(10, 1000), 2},
         // NextFree wraps to -2147481212: the data would start at 2435 and reach the
         // index at 2147483647.
-        OverlapCase{"IndexPos 2147483647", INT32_MAX, {2147483000}, 0}),
-    [](const auto& info) {
-      std::string name = info.param.Title;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+        OverlapCase{"IndexPosAtTheTop", INT32_MAX, {2147483000}, 0}),
+    NamedCases());
 
 // ---- a damaged NextFree -----------------------------------------------------------------
 
@@ -141,7 +136,7 @@ TEST(DamagedNextFree, IsRefusedAndTheLibraryKeepsItsBytes) {
 // ---- FIFOs and devices as the output or the library -------------------------------------
 
 struct OddFileCase {
-  std::string Title;
+  std::string Name;
   std::vector<std::string> Args;
   std::string Before;  // what the run prints before its failure line
 };
@@ -168,34 +163,28 @@ TEST_P(OddFileKind, IsAccessDeniedWithoutWaiting) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, OddFileKind,
     ::testing::Values(
-        OddFileCase{"extract into a FIFO",
+        OddFileCase{"ExtractIntoAFifo",
                     {"x", "lib", "0", "small.bin"},
                     "extracting SMALL.BIN from lib...\r\nfound at #1: writing into file..."
                     "\r\n"},
-        OddFileCase{"extract into a device",
+        OddFileCase{"ExtractIntoADevice",
                     {"x", "lib", "0", "/dev/null"},
                     "extracting /DEV/NULL from lib...\r\nfound at #2: writing into file..."
                     "\r\n"},
-        OddFileCase{"add to /dev/null",
+        OddFileCase{"AddToDevNull",
                     {"a", "/dev/null", "0", "A.TXT"},
                     "adding A.TXT to /dev/null [new file]"},
-        OddFileCase{"add to a link to /dev/null",
+        OddFileCase{"AddToALinkToDevNull",
                     {"a", "NULL.LIB", "0", "A.TXT"},
                     "adding A.TXT to NULL.LIB [new file]"},
-        OddFileCase{"add to a FIFO",
-                    {"a", "FIFO.LIB", "0", "A.TXT"},
-                    "adding A.TXT to FIFO.LIB [new file]"},
-        OddFileCase{"list a FIFO", {"d", "FIFO.LIB", "0"}, ""},
-        OddFileCase{"list /dev/zero", {"d", "/dev/zero", "0"}, ""},
-        OddFileCase{"extract from a FIFO",
+        OddFileCase{
+            "AddToAFifo", {"a", "FIFO.LIB", "0", "A.TXT"}, "adding A.TXT to FIFO.LIB [new file]"},
+        OddFileCase{"ListAFifo", {"d", "FIFO.LIB", "0"}, ""},
+        OddFileCase{"ListDevZero", {"d", "/dev/zero", "0"}, ""},
+        OddFileCase{"ExtractFromAFifo",
                     {"x", "FIFO.LIB", "0", "A.TXT"},
                     "extracting A.TXT from FIFO.LIB...\r\n"}),
-    [](const auto& info) {
-      std::string name = info.param.Title;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    NamedCases());
 
 // ---- a link at the output name ----------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fault/faulty_tool.h"
+#include "support/case_name.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"
 
@@ -22,10 +23,10 @@ constexpr int KILLED = 128 + SIGKILL;
 const std::string NEW_FILE = "NEW.BIN";
 
 struct KillCase {
-  std::string Title;
+  std::string Name;
   bool Existing;
   std::int32_t IndexPos;  // 1000 bytes below a multiple of 256 KiB
-  friend std::ostream& operator<<(std::ostream& os, const KillCase& c) { return os << c.Title; }
+  CopyPath Path;
 };
 
 // An existing library holds 40 entries, so the new row lies beyond the buffer's
@@ -47,10 +48,11 @@ std::string IndexOf(const fs::path& dir, const KillCase& c) {
   return bytes.size() <= pos ? "" : bytes.substr(pos, INDEX_SIZE);
 }
 
-class KillSweep : public ::testing::TestWithParam<std::tuple<KillCase, CopyPath>> {};
+class KillSweep : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(KillSweep, LeavesTheMasterIndexWholeBeforeOrAfterTheFile) {
-  const auto& [c, path] = GetParam();
+  const KillCase& c = GetParam();
+  const CopyPath path = c.Path;
   const std::vector<std::string> args = {"a", "LIB", std::to_string(c.IndexPos), NEW_FILE};
   TempDir counted;
   Prepare(counted.Path(), c);
@@ -77,9 +79,9 @@ TEST_P(KillSweep, LeavesTheMasterIndexWholeBeforeOrAfterTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Adding, KillSweep,
-    ::testing::Combine(
-        ::testing::Values(KillCase{"an existing library of 40 entries, IndexPos 261144", true,
-                                   261144},
-                          KillCase{"a new library, IndexPos 261144", false, 261144}),
-        ::testing::Values(CopyPath::Fast, CopyPath::Blocks)));
+    ::testing::Values(KillCase{"Existing40EntriesFast", true, 261144, CopyPath::Fast},
+                      KillCase{"Existing40EntriesBlocks", true, 261144, CopyPath::Blocks},
+                      KillCase{"NewLibraryFast", false, 261144, CopyPath::Fast},
+                      KillCase{"NewLibraryBlocks", false, 261144, CopyPath::Blocks}),
+    NamedCases());
 }  // namespace

@@ -94,6 +94,13 @@ void DosExit(int status) {
   __builtin_unreachable();
 }
 
+// A write to standard output on DOS goes out before the call returns: nothing to wait for.
+int DosWaitWritable(HostHandle) { return 0; }
+
+// DOS finds a name whatever its letter case and runs one program at a time: a new file's
+// name needs no lock.
+int DosOpenDirectory(const char*, HostHandle*) { return HOST_NOT_SUPPORTED; }
+
 constexpr HostCalls DOS_HOST_CALLS = {
     .Open = DosOpen,
     .Read = DosRead,
@@ -108,12 +115,14 @@ constexpr HostCalls DOS_HOST_CALLS = {
     .CloseScan = DosCloseScan,
     .Lock = DosLock,
     .Unlock = DosUnlock,
+    .OpenDirectory = DosOpenDirectory,
     .CreateUnpublished = DosCreateUnpublished,
     .Publish = DosPublish,
     .CopyRange = DosCopyRange,
     .Standard = DosStandard,
     .IsTerminal = DosIsTerminal,
     .WaitReadable = DosWaitReadable,
+    .WaitWritable = DosWaitWritable,
     .Pause = DosPause,
     .Prepare = DosPrepare,
     .InterruptPending = DosCtrlCame,

@@ -174,6 +174,15 @@ void CheckRecorded(std::int32_t indexPos, const std::string_view image) {
   Check(!(data < pos + MASTER_INDEX_SIZE && pos < data + SOURCE_SIZE));
   Check(data + SOURCE_SIZE <= std::uint64_t{1} << 32);
   Check(ReadAt(COPY, data, SOURCE_SIZE) == SourceBytes());
+  // The rows before it were in use already: none of their data lies under the new bytes.
+  for (unsigned n = 1; n < count; ++n) {
+    const std::size_t earlier = 337 + 21 * (n - 1);
+    const std::int32_t size = I32(index, earlier + 17);
+    const std::uint64_t from =
+        static_cast<std::uint32_t>(Add32(indexPos, I32(index, earlier + 13)));
+    if (size > 0)
+      Check(!(from < data + SOURCE_SIZE && data < from + static_cast<std::uint32_t>(size)));
+  }
   if (image.size() < pos + MASTER_INDEX_SIZE) return;  // a new index was written there
   const std::string after = ReadAt(COPY, 0, image.size());
   for (std::uint64_t i = 0; i < image.size(); ++i) {

@@ -57,7 +57,8 @@ Lookup Resolve(const std::string& path, std::string_view component) {
 
 std::string InDirectory(const std::string& dir, std::string_view name) {
   if (dir.empty()) return std::string(name);
-  if (dir.back() == '/') return dir + std::string(name);
+  const bool drive = dir.back() == ':' && RootLength(dir) == dir.size();
+  if (dir.back() == '/' || drive) return dir + std::string(name);
   return dir + "/" + std::string(name);
 }
 
@@ -65,9 +66,11 @@ HostPathResult HostPath(std::string_view dosName) {
   std::string name(dosName.substr(0, DOS_NAME_MAX));
   std::replace(name.begin(), name.end(), '\\', '/');
 
-  std::string path = name.starts_with('/') ? "/" : "";
+  // A root is no directory entry of anything: it is kept as it stands.
+  const std::size_t root = RootLength(name);
+  std::string path = name.substr(0, root);
   bool found = true;  // once a component is missing, nothing below it can be found
-  std::size_t start = 0;
+  std::size_t start = root;
   while (start <= name.size()) {
     std::size_t end = name.find('/', start);
     if (end == std::string::npos) end = name.size();
@@ -84,7 +87,7 @@ HostPathResult HostPath(std::string_view dosName) {
     }
     start = end + 1;
   }
-  if (name.size() > 1 && name.back() == '/') path += '/';
+  if (name.size() > root && name.back() == '/') path += '/';
   return {path, 0};
 }
 

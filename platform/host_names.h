@@ -7,6 +7,7 @@
 
 #include "platform/call_site.h"
 #include "platform/file_handle.h"
+#include "platform/path_parts.h"
 #include "platform/short_string.h"
 
 // Longest name DOS takes; the rest is cut off.
@@ -17,7 +18,9 @@ struct HostPathResult {
   int Error = 0;  // a DOS error number: the name could not be looked up
 };
 
-// `name` inside the host directory `dir` ("" for the current one), one separator between.
+// `name` inside the host directory `dir` ("" for the current one), one separator between;
+// none after a separator, and none after a drive ("C:NAME" is NAME in drive C's current
+// directory).
 std::string InDirectory(const std::string& dir, std::string_view name);
 
 // The host path for a DOS name (cut to 79 bytes). A component that does not exist with

@@ -64,6 +64,50 @@ TEST_F(HostNames, MissingComponentsStayAsGiven) {
                            Root() + "/Sub/./deeper/../deeper"));
 }
 
+// The root of a name is kept whole and never looked up; on Windows a drive, a network
+// share and the roots of \\?\ and \\.\ names are roots, on Linux only "/".
+TEST(HostNamesRoot, EachHostKnowsItsRoots) {
+  struct Case {
+    std::string_view name;
+    std::size_t onWindows, onLinux;
+  } cases[] = {
+      {"", 0, 0},
+      {"A.TXT", 0, 0},
+      {"/", 1, 1},
+      {"/dir/A.TXT", 1, 1},
+      {"C:", 2, 0},
+      {"c:A.TXT", 2, 0},
+      {"C:/dir", 3, 0},
+      {"1:/dir", 0, 0},
+      {"//server/share/dir/A.TXT", 15, 1},
+      {"//server/share", 14, 1},
+      {"//server", 8, 1},
+      {"//?/C:/dir/A.TXT", 7, 1},
+      {"//?/UNC/server/share/A.TXT", 21, 1},
+      {"//?/Volume{1}/A.TXT", 14, 1},
+      {"//./Z:", 6, 1},
+      {"//./PhysicalDrive0", 18, 1},
+      {"//.dir/A.TXT", 12, 1},  // a server named ".dir", its share A.TXT
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RootLength(c.name), ON_WINDOWS ? c.onWindows : c.onLinux) << c.name;
+}
+
+TEST(HostNamesRoot, JoinsWithoutDoublingTheSeparator) {
+  EXPECT_EQ(InDirectory("/", "A"), "/A");
+  EXPECT_EQ(InDirectory("dir", "A"), "dir/A");
+  EXPECT_EQ(InDirectory("dir/", "A"), "dir/A");
+  EXPECT_EQ(InDirectory("C:", "A"), ON_WINDOWS ? "C:A" : "C:/A");
+  EXPECT_EQ(DirectoryOf("/A"), "/");
+  EXPECT_EQ(DirectoryOf("A"), ".");
+  EXPECT_EQ(DirectoryOf("dir/sub/A"), "dir/sub");
+  EXPECT_EQ(DirectoryOf("C:/A"), ON_WINDOWS ? "C:/" : "C:");
+  EXPECT_EQ(DirectoryOf("C:A"), ON_WINDOWS ? "C:" : ".");
+  EXPECT_EQ(DirectoryOf("//server/share/A"), ON_WINDOWS ? "//server/share/" : "//server/share");
+  // A root is kept as it stands, never looked up as a directory entry.
+  EXPECT_EQ(HostPath(ON_WINDOWS ? "\\\\.\\Z:" : "/").Path, ON_WINDOWS ? "//./Z:" : "/");
+}
+
 TEST(HostNamesCut, NameIsCutTo79Bytes) {
   const std::string name = "/nonexistent-zdr/" + std::string(100, 'n');
   EXPECT_EQ(Resolved(name), name.substr(0, 79));

@@ -204,6 +204,8 @@ int WindowsOpenDirectory(const char*, HostHandle*) { return HOST_NOT_SUPPORTED; 
 // is taken. The stand-in name lives only while the library is made.
 int WindowsCreateUnpublished(const char* directory, HostHandle* file) {
   static unsigned made = 0;
+  // A device's name (\\.\NAME) leads to no directory; the plain create refuses it.
+  if (IsDeviceName(WindowsPath(directory))) return ACCESS_DENIED;
   const std::wstring name = WindowsPath(directory) + L"\\~zdr" +
                             std::to_wstring(GetCurrentProcessId()) + L"-" +
                             std::to_wstring(++made) + L".tmp";

@@ -1,0 +1,103 @@
+// Windows names seen from outside the tool: `\\` paths. Each one either leads to the very
+// file it names or stops the run with 5 before anything is written.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "support/failure_line.h"
+#include "support/library_file.h"
+#include "support/temp_dir.h"
+#include "support/tool_run.h"
+
+namespace {
+namespace fs = std::filesystem;
+constexpr int ACCESS_DENIED = 5;
+
+// The root of the drive a directory is on, as Windows names it ("C:\").
+std::wstring DriveRootOf(const TempDir& dir) { return dir.Path().root_path().wstring(); }
+
+// Whether `directory` holds an entry called `name` in any letter case; one that a faulty
+// run made is removed, so that it is not left for the next run.
+bool HoldsAndRemoves(const std::wstring& directory, const std::wstring& name) {
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW((directory + L"*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool held = false;
+  do {
+    if (_wcsicmp(entry.cFileName, name.c_str()) == 0) held = true;
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  if (held) DeleteFileW((L"\\\\?\\" + directory + name).c_str());
+  return held;
+}
+
+// A device namespace name opens a device, never a file: refused with 5 as CON is, and no
+// file of that name appears in the drive's root or anywhere else.
+TEST(WindowsPrefixedNames, DeviceNamespaceNamesStopWithAccessDenied) {
+  struct Case {
+    std::string device;
+    bool asEntry;  // short enough to be an entry's whole name
+  } cases[] = {{"\\\\.\\Z:", true}, {"\\\\.\\PhysicalDrive0", false}, {"//./ZDRDEV", true}};
+  for (const auto& [device, asEntry] : cases) {
+    SCOPED_TRACE(device);
+    TempDir dir;
+    WriteBytes(dir / "A.TXT", "a");
+    const std::string library = BuildLibrary({{device, "device bytes"}});
+    WriteBytes(dir / "LIB", library);
+    EXPECT_TRUE(StoppedAfter(RunTool(dir.Path(), {"d", device, "0"}), "", ACCESS_DENIED));
+    EXPECT_TRUE(StoppedAfter(RunTool(dir.Path(), {"x", device, "0", "A.TXT"}),
+                             Lines({"extracting A.TXT from " + device + "..."}), ACCESS_DENIED));
+    EXPECT_TRUE(StoppedAfter(RunTool(dir.Path(), {"a", device, "0", "A.TXT"}),
+                             "adding A.TXT to " + device + " [new file]", ACCESS_DENIED));
+    if (asEntry) {
+      EXPECT_TRUE(StoppedAfter(
+          RunTool(dir.Path(), {"x", "LIB", "0", device}),
+          Lines({"extracting " + device + " from LIB...", "found at #1: writing into file..."}),
+          ACCESS_DENIED));
+    }
+    for (const std::wstring& where : {DriveRootOf(dir), dir.Path().wstring() + L"\\"})
+      for (const wchar_t* name : {L"Z:", L"PhysicalDrive0", L"ZDRDEV"})
+        EXPECT_FALSE(HoldsAndRemoves(where, name)) << fs::path(where + name).string();
+    EXPECT_EQ(ReadBytes(dir / "LIB"), library);
+  }
+}
+
+// A \\?\ name is the whole path as it stands: the library it names is made, listed and
+// extracted from as under its plain name, byte for byte.
+TEST(WindowsPrefixedNames, ALiteralPathNamesTheFileItSpells) {
+  TempDir dir;
+  fs::create_directory(dir / "out");
+  WriteBytes(dir / "A.TXT", "first file\n");
+  const std::string literal = "\\\\?\\" + dir.Path().string() + "\\Q.DAT";
+  const ToolRun plain = RunTool(dir.Path(), {"a", "P.DAT", "0", "A.TXT"});
+  const ToolRun added = RunTool(dir.Path(), {"a", literal, "0", "A.TXT"});
+  EXPECT_EQ(added.Status, 0) << added.Out;
+  ASSERT_TRUE(fs::exists(dir / "Q.DAT")) << added.Out;
+  EXPECT_EQ(ReadBytes(dir / "Q.DAT"), ReadBytes(dir / "P.DAT"));
+  const ToolRun listed = RunTool(dir.Path(), {"d", literal, "0"}, std::string());
+  EXPECT_EQ(listed.Out, RunTool(dir.Path(), {"d", "P.DAT", "0"}, std::string()).Out);
+  const ToolRun extracted = RunTool(dir / "out", {"x", literal, "0", "A.TXT"});
+  EXPECT_EQ(extracted.Status, 0) << extracted.Out;
+  EXPECT_EQ(ReadBytes(dir / "out" / "A.TXT"), "first file\n");
+}
+
+// \\server\share\NAME is a network name. With no such server the run fails without
+// writing anything, least of all \server\share\NAME on the current drive.
+TEST(WindowsPrefixedNames, ANetworkNameIsNoPathOnTheCurrentDrive) {
+  TempDir dir;
+  WriteBytes(dir / "A.TXT", "a");
+  const std::wstring server = L"zdrsrv" + std::to_wstring(GetCurrentProcessId());
+  const std::wstring onDrive = DriveRootOf(dir) + server;
+  CreateDirectoryW(onDrive.c_str(), nullptr);
+  CreateDirectoryW((onDrive + L"\\share").c_str(), nullptr);
+  const std::string name = "\\\\" + fs::path(server).string() + "\\share\\U.DAT";
+  const ToolRun run = RunTool(dir.Path(), {"a", name, "0", "A.TXT"});
+  EXPECT_NE(run.Status, 0) << run.Out;
+  EXPECT_FALSE(HoldsAndRemoves(onDrive + L"\\share\\", L"U.DAT"));
+  RemoveDirectoryW((onDrive + L"\\share").c_str());
+  RemoveDirectoryW(onDrive.c_str());
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "platform/windows/windows_handle.h"
 #include "platform/windows/windows_interrupt.h"
 #include "platform/windows/windows_path.h"
+#include "platform/windows/windows_stand_in.h"
 
 namespace {
 // A console read that Ctrl-C ended may return before the handler has raised the flag;
@@ -199,28 +200,48 @@ namespace {
 // Windows finds a name whatever its letter case: two spellings are one file already.
 int WindowsOpenDirectory(const char*, HostHandle*) { return HOST_NOT_SUPPORTED; }
 
-// A file that appears whole: made under a name of the process's own in the directory,
-// filled and locked, then renamed to its name by its handle, which fails while that name
-// is taken. The stand-in name lives only while the library is made.
-int WindowsCreateUnpublished(const char* directory, HostHandle* file) {
-  static unsigned made = 0;
-  // A device's name (\\.\NAME) leads to no directory; the plain create refuses it.
-  if (IsDeviceName(WindowsPath(directory))) return ACCESS_DENIED;
-  const std::wstring name = WindowsPath(directory) + L"\\~zdr" +
-                            std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(++made) + L".tmp";
-  HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, SHARE_ALL,
-                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return LastError(HostCallKind::Other);
-  *file = AsHostHandle(handle);
-  return 0;
+// Tries this many stand-in names, each new, before the caller makes the file the plain way;
+// a name is taken only by chance, so the first is all but always free.
+constexpr int STAND_IN_TRIES = 8;
+
+// Whether a file made for a name it did not get is deleted when its handle is closed.
+bool DeleteOnClose(HANDLE handle, bool deleted) {
+  FILE_DISPOSITION_INFO dispose = {};
+  dispose.DeleteFile = deleted ? TRUE : FALSE;
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &dispose, sizeof dispose) != 0;
 }
 
-// A file made for a name it did not get is deleted when its handle is closed.
-void Discard(HANDLE handle) {
-  FILE_DISPOSITION_INFO dispose = {};
-  dispose.DeleteFile = TRUE;
-  SetFileInformationByHandle(handle, FileDispositionInfo, &dispose, sizeof dispose);
+void Discard(HANDLE handle) { DeleteOnClose(handle, true); }
+
+// A file that appears whole: made in the directory under a stand-in name that no other
+// process can guess, filled and locked, then renamed to its name by its handle, which
+// fails while that name is taken. Until then it is deleted when its handle is closed, so
+// a run that fails or is killed leaves nothing behind.
+int WindowsCreateUnpublished(const char* directory, HostHandle* file) {
+  const std::wstring where = WindowsPath(directory);
+  // A device's name (\\.\NAME) leads to no directory; the plain create refuses it.
+  if (IsDeviceName(where)) return ACCESS_DENIED;
+  for (int tried = 0; tried < STAND_IN_TRIES; ++tried) {
+    std::wstring name;
+    if (!StandInName(&name)) return HOST_NOT_SUPPORTED;
+    HANDLE handle = CreateFileW(InWindowsDirectory(where, name).c_str(),
+                                GENERIC_READ | GENERIC_WRITE | DELETE, SHARE_ALL, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+      return HostErrorFromWindows(error, HostCallKind::Other);
+    }
+    if (!DeleteOnClose(handle, true)) {
+      // Without that a killed run would leave it: the file is made the plain way.
+      CloseHandle(handle);
+      DeleteFileW(InWindowsDirectory(where, name).c_str());
+      return HOST_NOT_SUPPORTED;
+    }
+    *file = AsHostHandle(handle);
+    return 0;
+  }
+  return HOST_NOT_SUPPORTED;
 }
 
 int WindowsPublish(HostHandle file, const char* path) {
@@ -241,6 +262,12 @@ int WindowsPublish(HostHandle file, const char* path) {
   rename->RootDirectory = nullptr;
   rename->FileNameLength = static_cast<DWORD>(nameBytes);
   std::copy(target.begin(), target.end(), rename->FileName);
+  // The file keeps its name once it has it; one that would still be deleted on close is
+  // not given the name, and the caller makes the file the plain way.
+  if (!DeleteOnClose(handle, false)) {
+    Discard(handle);
+    return HOST_NOT_SUPPORTED;
+  }
   if (SetFileInformationByHandle(handle, FileRenameInfo, rename, static_cast<DWORD>(buffer.size())))
     return 0;
   const DWORD error = GetLastError();

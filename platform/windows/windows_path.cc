@@ -44,6 +44,13 @@ std::wstring WindowsPath(const char* path) {
   return wide;
 }
 
+std::wstring InWindowsDirectory(const std::wstring& directory, const std::wstring& name) {
+  if (directory.empty()) return name;
+  const wchar_t last = directory.back();
+  const bool drive = directory.size() == 2 && last == L':';
+  return last == L'\\' || last == L'/' || drive ? directory + name : directory + L"\\" + name;
+}
+
 // Windows' own full form of a device name is the device path \\.\NAME.
 bool IsDeviceName(const std::wstring& path) {
   wchar_t full[MAX_PATH];

@@ -8,6 +8,11 @@
 // A path for the wide Win32 calls: every byte through the ANSI code page, '/' as '\'.
 std::wstring WindowsPath(const char* path);
 
+// `name` in the Windows directory `directory`, one '\\' between: none after a separator
+// or a drive ("C:NAME" is NAME in drive C's current directory), so that a drive's root
+// never becomes a network name ("\\\\NAME").
+std::wstring InWindowsDirectory(const std::wstring& directory, const std::wstring& name);
+
 // CON, NUL, AUX, COM1 and the like (with any extension) name a device in every directory.
 bool IsDeviceName(const std::wstring& path);
 

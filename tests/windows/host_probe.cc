@@ -11,6 +11,8 @@
 //   host_probe write-output          writes one byte to standard output
 //   host_probe terminals             exit status 1 when standard input is a console,
 //                                    plus 2 when standard output is one
+//   host_probe hold-unpublished DIR  makes an unpublished file in DIR, says "made",
+//                                    holds it until standard input ends
 //   host_probe exit STATUS           ends through the host with STATUS
 // Exit statuses: 0 done, 255 Ctrl-C came (as the tool ends then), a DOS error number
 // when a host call failed, 102 a full disk, 103 a call not offered here, 200 a wrong
@@ -112,6 +114,15 @@ int WriteOutput() {
   return 0;
 }
 
+int HoldUnpublished(const char* directory) {
+  HostHandle file = NO_HOST_HANDLE;
+  EndOnError(Host.CreateUnpublished(directory, &file));
+  Say(Host.Standard(StandardStream::Output), "made\n");
+  DrainInput();
+  EndOnError(Host.Close(file));
+  return 0;
+}
+
 int Terminals() {
   return (Host.IsTerminal(Host.Standard(StandardStream::Input)) ? 1 : 0) +
          (Host.IsTerminal(Host.Standard(StandardStream::Output)) ? 2 : 0);
@@ -127,6 +138,7 @@ int main(int argc, char** argv) {
   if (command == "wait-input" && argc == 2) End(WaitInput());
   if (command == "read-input" && argc == 2) End(ReadInput());
   if (command == "write-output" && argc == 2) End(WriteOutput());
+  if (command == "hold-unpublished" && argc == 3) End(HoldUnpublished(argv[2]));
   if (command == "terminals" && argc == 2) End(Terminals());
   if (command == "exit" && argc == 3) End(std::atoi(argv[2]));
   End(USAGE_STATUS);

@@ -1,5 +1,6 @@
-// Windows names seen from outside the tool: `\\` paths. Each one either leads to the very
-// file it names or stops the run with 5 before anything is written.
+// Windows names seen from outside the tool: found files whose names Windows would read as
+// another name, and `\\` paths. Each one either leads to the very file it names or stops
+// the run with 5 before anything is written.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -15,8 +16,67 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int ACCESS_DENIED = 5;
 
+// `name` in `dir` exactly as spelled: the \\?\ form keeps a trailing dot or space.
+std::wstring ExactPath(const TempDir& dir, const std::wstring& name) {
+  return L"\\\\?\\" + dir.Path().wstring() + L"\\" + name;
+}
+
+void WriteExact(const TempDir& dir, const std::wstring& name, const std::string& bytes) {
+  const HANDLE file = CreateFileW(ExactPath(dir, name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  ASSERT_EQ(written, bytes.size());
+}
+
+// The bytes each row of the library at position 0 stands for, in the order of the rows.
+std::vector<std::string> StoredBytes(const fs::path& library) {
+  const std::string bytes = ReadBytes(library);
+  std::vector<std::string> stored;
+  for (const Row& row : RowsAt(bytes, 0))
+    stored.push_back(bytes.substr(static_cast<std::size_t>(row.Offset),
+                                  static_cast<std::size_t>(row.Size)));
+  return stored;
+}
+
 // The root of the drive a directory is on, as Windows names it ("C:\").
 std::wstring DriveRootOf(const TempDir& dir) { return dir.Path().root_path().wstring(); }
+
+struct FoundCase {
+  std::string Title;
+  std::vector<std::pair<std::wstring, std::string>> Files;  // made exactly as named
+  std::string Mask;
+  std::vector<std::string> Stored;  // each row's bytes, in the order of the rows
+};
+
+// Windows drops a trailing dot or space from a name it is given, so a found file opened
+// by its name as the search reports it would be another file, or none.
+TEST(WindowsFoundNames, EachFileIsStoredWithItsOwnBytes) {
+  const std::vector<FoundCase> cases = {
+      {"a trailing dot beside the plain name",
+       {{L"dot.txt", "PLAIN\n"}, {L"dot.txt.", "DOTTED\n"}},
+       "*.*",
+       {"PLAIN\n", "DOTTED\n"}},
+      {"a trailing dot alone", {{L"dot.txt.", "DOTTED\n"}}, "DOT*.*", {"DOTTED\n"}},
+      {"a trailing space", {{L"sp.txt ", "SPACE\n"}}, "SP*.*", {"SPACE\n"}},
+      {"a trailing space beside the plain name",
+       {{L"sp.txt", "PLAIN\n"}, {L"sp.txt ", "SPACE\n"}},
+       "SP*.*",
+       {"PLAIN\n", "SPACE\n"}},
+      {"dots and spaces at the end", {{L"end. .", "ENDS\n"}}, "END*.*", {"ENDS\n"}},
+  };
+  for (const FoundCase& c : cases) {
+    SCOPED_TRACE(c.Title);
+    TempDir dir;
+    fs::create_directory(dir / "src");
+    for (const auto& [name, bytes] : c.Files) WriteExact(dir, L"src\\" + name, bytes);
+    const ToolRun run = RunTool(dir / "src", {"a", "../SN.DAT", "0", c.Mask});
+    EXPECT_EQ(run.Status, 0) << run.Out;
+    EXPECT_EQ(StoredBytes(dir / "SN.DAT"), c.Stored) << run.Out;
+  }
+}
 
 // Whether `directory` holds an entry called `name` in any letter case; one that a faulty
 // run made is removed, so that it is not left for the next run.

@@ -13,6 +13,7 @@
 #include "platform/host.h"
 #include "platform/windows/windows_calls.h"
 #include "platform/windows/windows_error.h"
+#include "platform/windows/windows_exact_name.h"
 #include "platform/windows/windows_handle.h"
 #include "platform/windows/windows_interrupt.h"
 #include "platform/windows/windows_path.h"
@@ -74,11 +75,16 @@ bool ConsoleReadBrokenByCtrl(HANDLE handle) {
 }  // namespace
 
 int WindowsOpen(const char* path, OpenMode mode, HostHandle* file) {
-  const std::wstring name = WindowsPath(path);
+  std::wstring name = WindowsPath(path);
   // As a library or a file to add or extract, a device (CON, AUX, COM1) would wait on a
   // port or the keyboard: devices are refused, by name before anything is opened, and by
   // the kind of handle for whatever else is no file on a disk.
   if (IsDeviceName(name)) return ACCESS_DENIED;
+  // A name Windows would read as another is opened as the entry of exactly that name
+  // where there is one; one that no name Windows takes leads to is refused.
+  const ExactEntry exact = FindExactEntry(path);
+  if (exact.Found == ExactEntry::Outcome::Unreachable) return ACCESS_DENIED;
+  if (exact.Found == ExactEntry::Outcome::Reachable) name = exact.Path;
   // Windows refuses to write a read-only file even to an administrator; Wine run by root
   // would write it, so the attribute is asked first.
   if (IsReadOnlyFile(name)) return ACCESS_DENIED;

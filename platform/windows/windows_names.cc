@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/windows/windows_calls.h"
 #include "platform/windows/windows_error.h"
+#include "platform/windows/windows_exact_name.h"
 #include "platform/windows/windows_handle.h"
 #include "platform/windows/windows_path.h"
 
@@ -80,11 +81,20 @@ std::wstring EveryEntryOf(const std::wstring& directory) {
 }  // namespace
 
 int WindowsStat(const char* path, bool followLinks, NameInfo* info) {
-  const std::wstring name = WindowsPath(path);
+  std::wstring name = WindowsPath(path);
   if (IsDeviceName(name)) {
     *info = {NameKind::Other, {}};
     return 0;
   }
+  const ExactEntry exact = FindExactEntry(path);
+  if (exact.Found == ExactEntry::Outcome::Unreachable) {
+    // It is there, and no call can open it: its kind is what a directory scan tells,
+    // and opening it will be refused.
+    const bool directory = (exact.Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    *info = {directory ? NameKind::Directory : NameKind::Regular, {}};
+    return 0;
+  }
+  if (exact.Found == ExactEntry::Outcome::Reachable) name = exact.Path;
   // Backup semantics let a directory be opened too.
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, SHARE_ALL, nullptr, OPEN_EXISTING,

@@ -16,10 +16,22 @@ std::wstring Widen(const char* text, int length) {
   return wide;
 }
 
-// The ANSI text of a wide name; `lossy` tells whether a character had no byte form.
+// A name with '?' for each '\\' in it, which a Linux file system can hold but which would
+// part the name in two; `parted` is set when there was one.
+std::wstring Unparted(const wchar_t* name, bool* parted) {
+  std::wstring whole(name);
+  for (wchar_t& c : whole) {
+    if (c == L'\\' || c == L'/') {
+      c = L'?';
+      *parted = true;
+    }
+  }
+  return whole;
+}
+
+// The ANSI text of a wide name; `lossy` is set when a character had no byte form.
 std::string Narrow(const wchar_t* name, bool* lossy) {
   const int length = static_cast<int>(std::wcslen(name));
-  *lossy = false;
   if (length == 0) return {};
   // UTF-8 as the ANSI code page carries every name; the call then takes no flags.
   const bool utf8 = GetACP() == CP_UTF8;
@@ -31,7 +43,7 @@ std::string Narrow(const wchar_t* name, bool* lossy) {
   std::string narrow(static_cast<std::size_t>(narrowLength), '\0');
   WideCharToMultiByte(CP_ACP, flags, name, length, narrow.data(), narrowLength, nullptr,
                       usedDefaultOut);
-  *lossy = usedDefault != FALSE;
+  if (usedDefault) *lossy = true;
   return narrow;
 }
 }  // namespace
@@ -60,9 +72,9 @@ bool IsDeviceName(const std::wstring& path) {
 
 std::string ToolName(const wchar_t* name, const wchar_t* shortName) {
   bool lossy = false;
-  std::string narrow = Narrow(name, &lossy);
+  std::string narrow = Narrow(Unparted(name, &lossy).c_str(), &lossy);
   if (!lossy || shortName == nullptr || shortName[0] == L'\0') return narrow;
   bool shortLossy = false;
-  std::string narrowShort = Narrow(shortName, &shortLossy);
+  std::string narrowShort = Narrow(Unparted(shortName, &shortLossy).c_str(), &shortLossy);
   return shortLossy ? narrow : narrowShort;
 }

@@ -17,6 +17,7 @@ std::wstring InWindowsDirectory(const std::wstring& directory, const std::wstrin
 bool IsDeviceName(const std::wstring& path);
 
 // A directory entry's name as the tool's bytes. A name that the ANSI code page cannot
-// carry is given as its short name where the volume keeps one (it opens the same file),
-// otherwise with '?' for each character the code page lacks.
+// carry, or that holds a '\\' (a Linux file system can), is given as its short name where
+// the volume keeps one that can be carried (it opens the same file), otherwise with '?'
+// for each character the code page lacks and for each '\\'.
 std::string ToolName(const wchar_t* name, const wchar_t* shortName);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -32,12 +33,25 @@ TempDir::TempDir() {
 // Windows has no permission bits to open; every user of the run may write here already.
 void TempDir::OpenToEveryone() const {}
 
+// A name that ends in a dot or a space is another file's name to Windows unless it is
+// given in the \\?\ form; removed under its plain name it would take that other file, and
+// never go itself.
+bool EndsAsWindowsDrops(const std::filesystem::path& path) {
+  const std::wstring name = path.filename().wstring();
+  return !name.empty() && (name.back() == L'.' || name.back() == L' ') && name != L"." &&
+         name != L"..";
+}
+
 void MakeRemovable(const std::filesystem::path& dir) {
   std::error_code ignored;
+  std::vector<std::wstring> dropped;  // deepest last
   for (auto it = std::filesystem::recursive_directory_iterator(dir, ignored);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
     SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (EndsAsWindowsDrops(it->path())) dropped.push_back(L"\\\\?\\" + it->path().wstring());
   }
+  for (auto name = dropped.rbegin(); name != dropped.rend(); ++name)
+    if (!DeleteFileW(name->c_str())) RemoveDirectoryW(name->c_str());
 }
 
 // What a sparse file takes on its disk is what GetCompressedFileSize tells.

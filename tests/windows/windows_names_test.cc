@@ -143,4 +143,37 @@ TEST_F(WindowsNames, NamesTheCodePageLacksStayReachable) {
     EXPECT_EQ(given, "??.txt");
   }
 }
+// A trailing dot or space is dropped by Windows from a name it is given: such a name, as
+// a scan hands it up, still leads to the entry of exactly that name, for Stat and Open
+// alike, and the plain name beside it to its own file.
+TEST_F(WindowsNames, ANameWindowsWouldRewriteLeadsToItsOwnEntry) {
+  const std::wstring literal = L"\\\\?\\" + dir_.WidePath() + L"\\";
+  for (const auto& [name, bytes] : {std::pair<std::wstring, std::string>{L"dot.txt", "plain"},
+                                    {L"dot.txt.", "dotted"},
+                                    {L"sp.txt ", "spaced"}}) {
+    RawHandle file(CreateFileW((literal + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file.Valid()) << GetLastError();
+    DWORD written = 0;
+    WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  }
+  const std::vector<std::string> names = Scan(dir_ / "");
+  for (const char* name : {"dot.txt.", "sp.txt "})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  EXPECT_NE(StatOf(dir_ / "dot.txt.", true).Identity, StatOf(dir_ / "dot.txt", true).Identity);
+  EXPECT_EQ(StatOf(dir_ / "sp.txt ", true).Kind, NameKind::Regular);
+  for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"dot.txt", "plain"},
+                                    {"dot.txt.", "dotted"},
+                                    {"sp.txt ", "spaced"}}) {
+    HostHandle file = NO_HOST_HANDLE;
+    ASSERT_EQ(Host.Open((dir_ / name).c_str(), OpenMode::ExistingFile, &file), 0) << name;
+    char buffer[16] = {};
+    const HostIo read = Host.Read(file, buffer, sizeof buffer);
+    Host.Close(file);
+    EXPECT_EQ(std::string(buffer, read.Done), bytes) << name;
+  }
+  // Without an entry of exactly that name, the name means what Windows makes of it.
+  EXPECT_EQ(StatOf(dir_ / "sp.txt. ", true).Kind, NameKind::Missing);
+  EXPECT_EQ(StatOf(dir_ / "SP.TXT ", true).Kind, NameKind::Missing);
+}
 }  // namespace

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace {
 std::atomic<unsigned> scratchCount{0};
 
@@ -44,11 +46,9 @@ ScratchDirectory::~ScratchDirectory() {
     std::fprintf(stderr, "kept test directory %ls\n", path_.c_str());
     return;
   }
-  // Read-only files would stop the removal.
+  // Read-only files, and names that end in a dot or a space, would stop the removal.
+  MakeRemovable(path_);
   std::error_code ignored;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
-    SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-  }
   std::filesystem::remove_all(path_, ignored);
 }
 

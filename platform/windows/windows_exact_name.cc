@@ -1,0 +1,80 @@
+// The exact entry behind a name Windows would rewrite: one scan of its directory, its
+// names compared byte for byte as the scan hands them up.
+#include "platform/windows/windows_exact_name.h"
+
+#include <cwchar>
+#include <string_view>
+
+#include "platform/host_names.h"
+#include "platform/windows/windows_path.h"
+
+namespace {
+constexpr std::string_view SPECIAL = "*?\"<>|:";
+constexpr std::wstring_view WIDE_SPECIAL = L"*?\"<>|:\\/";
+
+// A name Windows takes as it stands: nothing it drops at the end, nothing it reads.
+bool IsPlainWide(std::wstring_view name) {
+  if (name.empty() || name.back() == L'.' || name.back() == L' ') return false;
+  return name.find_first_of(WIDE_SPECIAL) == std::wstring_view::npos;
+}
+
+// Only a trailing dot or space is the matter: the \\?\ form keeps them.
+bool IsLiteralWide(std::wstring_view name) {
+  return !name.empty() && name.find_first_of(WIDE_SPECIAL) == std::wstring_view::npos;
+}
+
+// The \\?\ form of `name` in `directory`, or "" when the directory has no full path.
+std::wstring LiteralPath(const std::wstring& directory, const std::wstring& name) {
+  std::wstring full(MAX_PATH * 4, L'\0');
+  const DWORD length =
+      GetFullPathNameW(directory.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length == 0 || length >= full.size()) return L"";
+  full.resize(length);
+  if (full.starts_with(L"\\\\?\\")) return InWindowsDirectory(full, name);
+  if (full.starts_with(L"\\\\.\\")) return L"";
+  if (full.starts_with(L"\\\\")) return InWindowsDirectory(L"\\\\?\\UNC\\" + full.substr(2), name);
+  return InWindowsDirectory(L"\\\\?\\" + full, name);
+}
+
+// How the entry found is opened.
+ExactEntry Reach(const std::wstring& directory, const WIN32_FIND_DATAW& entry) {
+  ExactEntry exact{ExactEntry::Outcome::Reachable, L"", entry.dwFileAttributes};
+  if (IsLiteralWide(entry.cFileName)) exact.Path = LiteralPath(directory, entry.cFileName);
+  if (exact.Path.empty() && IsPlainWide(entry.cAlternateFileName))
+    exact.Path = InWindowsDirectory(directory, entry.cAlternateFileName);
+  if (exact.Path.empty()) exact.Found = ExactEntry::Outcome::Unreachable;
+  return exact;
+}
+}  // namespace
+
+bool WindowsRewrites(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  if (name.back() == '.' || name.back() == ' ') return true;
+  return name.find_first_of(SPECIAL) != std::string::npos;
+}
+
+ExactEntry FindExactEntry(const char* path) {
+  std::string slashed(path);
+  for (char& c : slashed)
+    if (c == '\\') c = '/';
+  const std::size_t root = RootLength(slashed);
+  const std::size_t slash = slashed.find_last_of('/');
+  const std::size_t nameAt = slash == std::string::npos || slash < root ? root : slash + 1;
+  const std::string name = slashed.substr(nameAt);
+  if (!WindowsRewrites(name)) return {};
+  // The directory with its separator, or a root as it stands ("C:" is a drive's current one).
+  const std::wstring directory = WindowsPath(nameAt == 0 ? "." : slashed.substr(0, nameAt).c_str());
+
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW(InWindowsDirectory(directory, L"*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return {ExactEntry::Outcome::Missing, L"", 0};
+  ExactEntry exact{ExactEntry::Outcome::Missing, L"", 0};
+  do {
+    if (ToolName(entry.cFileName, entry.cAlternateFileName) == name) {
+      exact = Reach(directory, entry);
+      break;
+    }
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  return exact;
+}

@@ -1,6 +1,6 @@
 // Windows names seen from outside the tool: found files whose names Windows would read as
-// another name, and `\\` paths. Each one either leads to the very file it names or stops
-// the run with 5 before anything is written.
+// another name, `\\` paths and short-name aliases of other files. Each one either leads to
+// the very file it names or stops the run with 5 before anything is written.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -31,14 +31,29 @@ void WriteExact(const TempDir& dir, const std::wstring& name, const std::string&
   ASSERT_EQ(written, bytes.size());
 }
 
+std::string ReadExact(const TempDir& dir, const std::wstring& name) {
+  return ReadBytes(fs::path(ExactPath(dir, name)));
+}
+
 // The bytes each row of the library at position 0 stands for, in the order of the rows.
 std::vector<std::string> StoredBytes(const fs::path& library) {
   const std::string bytes = ReadBytes(library);
   std::vector<std::string> stored;
   for (const Row& row : RowsAt(bytes, 0))
-    stored.push_back(bytes.substr(static_cast<std::size_t>(row.Offset),
-                                  static_cast<std::size_t>(row.Size)));
+    stored.push_back(
+        bytes.substr(static_cast<std::size_t>(row.Offset), static_cast<std::size_t>(row.Size)));
   return stored;
+}
+
+// The short name Windows keeps for `name` in `dir`, or "" where the volume keeps none.
+std::string ShortNameOf(const TempDir& dir, const std::wstring& name) {
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW(ExactPath(dir, name).c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return "";
+  FindClose(search);
+  std::string narrow;
+  for (const wchar_t* c = entry.cAlternateFileName; *c; ++c) narrow += static_cast<char>(*c);
+  return narrow;
 }
 
 // The root of the drive a directory is on, as Windows names it ("C:\").
@@ -158,6 +173,44 @@ TEST(WindowsPrefixedNames, ANetworkNameIsNoPathOnTheCurrentDrive) {
   EXPECT_FALSE(HoldsAndRemoves(onDrive + L"\\share\\", L"U.DAT"));
   RemoveDirectoryW((onDrive + L"\\share").c_str());
   RemoveDirectoryW(onDrive.c_str());
+}
+
+struct AliasCase {
+  std::string Title;
+  std::wstring LongName;  // the file the alias leads to
+};
+
+// An entry named after another file's short name would be written into that file; the
+// output is refused with 5 and the file is left as it was.
+TEST(WindowsShortNames, AnOutputNamedAfterAnotherFilesAliasStopsWithAccessDenied) {
+  const std::vector<AliasCase> cases = {
+      {"a long name", L"longfilename.txt"},
+      {"a name with a space", L"long name.txt"},
+      {"a name with a trailing dot", L"dotted.txt."},
+  };
+  for (const AliasCase& c : cases) {
+    SCOPED_TRACE(c.Title);
+    TempDir dir;
+    WriteExact(dir, c.LongName, "KEEP\n");
+    const std::string alias = ShortNameOf(dir, c.LongName);
+    if (alias.empty()) GTEST_SKIP() << "this volume keeps no short names";
+    WriteBytes(dir / "LIB", BuildLibrary({{alias, "EVIL\n"}}));
+    EXPECT_TRUE(StoppedAfter(
+        RunTool(dir.Path(), {"x", "LIB", "0", alias}),
+        Lines({"extracting " + alias + " from LIB...", "found at #1: writing into file..."}),
+        ACCESS_DENIED));
+    EXPECT_EQ(ReadExact(dir, c.LongName), "KEEP\n");
+  }
+}
+
+// A name that differs from the file's own only in letter case is that file's name.
+TEST(WindowsShortNames, ACaseTwinIsNoAlias) {
+  TempDir dir;
+  WriteBytes(dir / "longfilename.txt", "old\n");
+  WriteBytes(dir / "LIB", BuildLibrary({{"LONGFILENAME.TXT", "new\n"}}));
+  const ToolRun run = RunTool(dir.Path(), {"x", "LIB", "0", "LONGFILENAME.TXT"});
+  EXPECT_EQ(run.Status, 0) << run.Out;
+  EXPECT_EQ(ReadBytes(dir / "longfilename.txt"), "new\n");
 }
 
 }  // namespace

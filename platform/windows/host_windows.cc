@@ -85,6 +85,9 @@ int WindowsOpen(const char* path, OpenMode mode, HostHandle* file) {
   const ExactEntry exact = FindExactEntry(path);
   if (exact.Found == ExactEntry::Outcome::Unreachable) return ACCESS_DENIED;
   if (exact.Found == ExactEntry::Outcome::Reachable) name = exact.Path;
+  // An entry written out under another file's short name would overwrite that file, one
+  // the user never named: a file is cut only under its own name.
+  if (mode == OpenMode::CreateOrCut && IsAliasOfAnother(path)) return ACCESS_DENIED;
   // Windows refuses to write a read-only file even to an administrator; Wine run by root
   // would write it, so the attribute is asked first.
   if (IsReadOnlyFile(name)) return ACCESS_DENIED;

@@ -53,17 +53,49 @@ bool WindowsRewrites(const std::string& name) {
   return name.find_first_of(SPECIAL) != std::string::npos;
 }
 
-ExactEntry FindExactEntry(const char* path) {
+namespace {
+struct NameParts {
+  std::wstring Directory;  // with its separator, or a root as it stands ("C:" is a drive's
+                           // current directory), "." for none
+  std::string Name;        // the last part
+};
+
+NameParts SplitName(const char* path) {
   std::string slashed(path);
   for (char& c : slashed)
     if (c == '\\') c = '/';
   const std::size_t root = RootLength(slashed);
   const std::size_t slash = slashed.find_last_of('/');
   const std::size_t nameAt = slash == std::string::npos || slash < root ? root : slash + 1;
-  const std::string name = slashed.substr(nameAt);
+  return {WindowsPath(nameAt == 0 ? "." : slashed.substr(0, nameAt).c_str()),
+          slashed.substr(nameAt)};
+}
+
+// The name as Windows reads it: without the dots and spaces at its end.
+std::wstring AsWindowsReads(std::wstring name) {
+  while (!name.empty() && (name.back() == L'.' || name.back() == L' ')) name.pop_back();
+  return name;
+}
+}  // namespace
+
+bool IsAliasOfAnother(const char* path) {
+  const NameParts parts = SplitName(path);
+  // A wildcard would make the lookup a search; Windows refuses such a name itself.
+  if (parts.Name.find_first_of("*?") != std::string::npos || parts.Name.empty()) return false;
+  if (FindExactEntry(path).Found == ExactEntry::Outcome::Reachable) return false;
+  const std::wstring asked = AsWindowsReads(WindowsPath(parts.Name.c_str()));
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW(WindowsPath(path).c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return CompareStringOrdinal(entry.cFileName, -1, asked.c_str(), -1, TRUE) != CSTR_EQUAL;
+}
+
+ExactEntry FindExactEntry(const char* path) {
+  const NameParts parts = SplitName(path);
+  const std::string& name = parts.Name;
   if (!WindowsRewrites(name)) return {};
-  // The directory with its separator, or a root as it stands ("C:" is a drive's current one).
-  const std::wstring directory = WindowsPath(nameAt == 0 ? "." : slashed.substr(0, nameAt).c_str());
+  const std::wstring& directory = parts.Directory;
 
   WIN32_FIND_DATAW entry;
   const HANDLE search = FindFirstFileW(InWindowsDirectory(directory, L"*").c_str(), &entry);

@@ -27,5 +27,10 @@ struct ExactEntry {
 // else by its short name where that is a plain name.
 ExactEntry FindExactEntry(const char* path);
 
+// Whether `path` leads to an existing entry whose own name differs from the last part
+// asked for (once Windows has dropped its trailing dots and spaces) other than in letter
+// case: a short name, the 8.3 alias of a file with another long name.
+bool IsAliasOfAnother(const char* path);
+
 // Whether Windows would read this last part of a name as another name.
 bool WindowsRewrites(const std::string& name);

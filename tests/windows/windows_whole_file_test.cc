@@ -138,9 +138,9 @@ TEST_F(WindowsWholeFile, NamesPlantedBeforehandDoNotStopIt) {
     MakeDirectory(Narrow(planted + L".tmp.d"));
   }
   for (int n = 1; n <= 50; ++n)
-    MoveFileW((dir_.WidePath() + L"\\~zdr" + pid + L"-" + std::to_wstring(n) + L".tmp.d").c_str(),
-              (dir_.WidePath() + L"\\~zdr" + pid + L"-" + std::to_wstring(n + 50) + L".tmp")
-                  .c_str());
+    MoveFileW(
+        (dir_.WidePath() + L"\\~zdr" + pid + L"-" + std::to_wstring(n) + L".tmp.d").c_str(),
+        (dir_.WidePath() + L"\\~zdr" + pid + L"-" + std::to_wstring(n + 50) + L".tmp").c_str());
   for (int made = 0; made < 3; ++made) {
     HostHandle file = NO_HOST_HANDLE;
     ASSERT_EQ(Host.CreateUnpublished((dir_ / "").c_str(), &file), 0) << made;

@@ -99,15 +99,21 @@ SearchOutcome WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMas
   EndScan();
   found_.clear();
   next_ = 0;
-  const std::string_view text = mask.View().substr(0, DOS_NAME_MAX);
-  const std::size_t sep = text.find_last_of("/\\");
-  const std::string_view pattern = sep == std::string_view::npos ? text : text.substr(sep + 1);
+  std::string text(mask.View().substr(0, DOS_NAME_MAX));
+  std::replace(text.begin(), text.end(), '\\', '/');
+  // The pattern is what follows the last separator, or the root ("C:*.TXT" searches
+  // drive C's current directory); the directory is what comes before it.
+  const std::size_t root = RootLength(text);
+  const std::size_t sep = text.find_last_of('/');
+  const bool inRoot = sep == std::string::npos || sep < root;
+  const std::size_t patternAt = inRoot ? root : sep + 1;
+  const std::string_view pattern = std::string_view(text).substr(patternAt);
   if (pattern.empty() || std::count(pattern.begin(), pattern.end(), '.') > 1)
     return SearchOutcome::NoneMatches;
 
   std::string dir = ".";
-  if (sep != std::string_view::npos) {
-    HostPathResult resolved = sep == 0 ? HostPathResult{"/"} : HostPath(text.substr(0, sep));
+  if (patternAt > 0) {
+    HostPathResult resolved = HostPath(text.substr(0, inRoot ? root : sep));
     if (resolved.Error) FailureStop(resolved.Error, site);
     dir = std::move(resolved.Path);
   }

@@ -1,6 +1,7 @@
 // Windows names seen from outside the tool: found files whose names Windows would read as
-// another name, `\\` paths and short-name aliases of other files. Each one either leads to
-// the very file it names or stops the run with 5 before anything is written.
+// another name, `\\` paths, short-name aliases of other files, drive-relative names and
+// stream names. Each one either leads to the very file it names or stops the run with 5
+// before anything is written.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -213,4 +214,50 @@ TEST(WindowsShortNames, ACaseTwinIsNoAlias) {
   EXPECT_EQ(ReadBytes(dir / "longfilename.txt"), "new\n");
 }
 
+// C:NAME is NAME in drive C's current directory, which for the drive the run is on is
+// the directory it runs in: a mask or a name given that way finds what it finds there.
+TEST(WindowsDriveRelativeNames, SearchTheDrivesCurrentDirectory) {
+  TempDir dir;
+  WriteBytes(dir / "CTEST.TXT", "c test\n");
+  WriteBytes(dir / "OTHER.TXT", "other\n");
+  WriteBytes(dir / "SKIP.BIN", "skip\n");
+  const std::string drive = dir.Path().root_name().string();  // "C:"
+  ASSERT_EQ(drive.size(), 2u);
+  struct Case {
+    std::string Given, Plain;
+  } cases[] = {{drive + "*.TXT", "*.TXT"}, {drive + "CTEST.TXT", "CTEST.TXT"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Given);
+    fs::remove(dir / "GIVEN.DAT");
+    fs::remove(dir / "PLAIN.DAT");
+    const ToolRun given = RunTool(dir.Path(), {"a", "GIVEN.DAT", "0", c.Given});
+    const ToolRun plain = RunTool(dir.Path(), {"a", "PLAIN.DAT", "0", c.Plain});
+    EXPECT_EQ(given.Status, 0) << given.Out;
+    ASSERT_TRUE(fs::exists(dir / "GIVEN.DAT")) << given.Out;
+    EXPECT_EQ(ReadBytes(dir / "GIVEN.DAT"), ReadBytes(dir / "PLAIN.DAT"));
+  }
+}
+
+// A colon after the first two characters names an alternate stream of a file (A.TXT:EVIL
+// is hidden inside A.TXT): such a name is refused with 5 and nothing is written.
+TEST(WindowsStreamNames, AColonPastTheDriveStopsWithAccessDenied) {
+  for (const std::string name : {"A.TXT:EVIL", "A.TXT::$DATA", "B:C.TXT:X"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    WriteBytes(dir / "A.TXT", "keep\n");
+    const std::string library = BuildLibrary({{name, "EVIL\n"}});
+    WriteBytes(dir / "LIB", library);
+    EXPECT_TRUE(StoppedAfter(
+        RunTool(dir.Path(), {"x", "LIB", "0", name}),
+        Lines({"extracting " + name + " from LIB...", "found at #1: writing into file..."}),
+        ACCESS_DENIED));
+    EXPECT_TRUE(StoppedAfter(RunTool(dir.Path(), {"a", name, "0", "A.TXT"}),
+                             "adding A.TXT to " + name + " [new file]", ACCESS_DENIED));
+    EXPECT_EQ(ReadBytes(dir / "A.TXT"), "keep\n");
+    EXPECT_EQ(ReadBytes(dir / "LIB"), library);
+  }
+  TempDir dir;
+  WriteBytes(dir / "LIB", BuildLibrary({{"A.TXT", "a"}}));
+  EXPECT_TRUE(StoppedAfter(RunTool(dir.Path(), {"d", "LIB:S", "0"}), "", ACCESS_DENIED));
+}
 }  // namespace

@@ -80,6 +80,8 @@ int WindowsOpen(const char* path, OpenMode mode, HostHandle* file) {
   // port or the keyboard: devices are refused, by name before anything is opened, and by
   // the kind of handle for whatever else is no file on a disk.
   if (IsDeviceName(name)) return ACCESS_DENIED;
+  // A stream is no file of its own, and writing one would hide bytes inside another file.
+  if (NamesAStream(path)) return ACCESS_DENIED;
   // A name Windows would read as another is opened as the entry of exactly that name
   // where there is one; one that no name Windows takes leads to is refused.
   const ExactEntry exact = FindExactEntry(path);
@@ -233,9 +235,9 @@ int WindowsCreateUnpublished(const char* directory, HostHandle* file) {
   for (int tried = 0; tried < STAND_IN_TRIES; ++tried) {
     std::wstring name;
     if (!StandInName(&name)) return HOST_NOT_SUPPORTED;
-    HANDLE handle = CreateFileW(InWindowsDirectory(where, name).c_str(),
-                                GENERIC_READ | GENERIC_WRITE | DELETE, SHARE_ALL, nullptr,
-                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle =
+        CreateFileW(InWindowsDirectory(where, name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                    SHARE_ALL, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
@@ -259,9 +261,10 @@ int WindowsPublish(HostHandle file, const char* path) {
   std::wstring target(MAX_PATH * 4, L'\0');
   const DWORD length =
       GetFullPathNameW(given.c_str(), static_cast<DWORD>(target.size()), target.data(), nullptr);
-  if (IsDeviceName(given) || length == 0 || length >= target.size()) {
+  const bool refused = IsDeviceName(given) || NamesAStream(path);
+  if (refused || length == 0 || length >= target.size()) {
     Discard(handle);
-    return IsDeviceName(given) ? ACCESS_DENIED : HOST_NOT_SUPPORTED;
+    return refused ? ACCESS_DENIED : HOST_NOT_SUPPORTED;
   }
   target.resize(length);
   const std::size_t nameBytes = target.size() * sizeof(wchar_t);

@@ -60,10 +60,15 @@ struct NameParts {
   std::string Name;        // the last part
 };
 
-NameParts SplitName(const char* path) {
+std::string Slashed(const char* path) {
   std::string slashed(path);
   for (char& c : slashed)
     if (c == '\\') c = '/';
+  return slashed;
+}
+
+NameParts SplitName(const char* path) {
+  const std::string slashed = Slashed(path);
   const std::size_t root = RootLength(slashed);
   const std::size_t slash = slashed.find_last_of('/');
   const std::size_t nameAt = slash == std::string::npos || slash < root ? root : slash + 1;
@@ -77,6 +82,11 @@ std::wstring AsWindowsReads(std::wstring name) {
   return name;
 }
 }  // namespace
+
+bool NamesAStream(const char* path) {
+  const std::string slashed = Slashed(path);
+  return slashed.find(':', RootLength(slashed)) != std::string::npos;
+}
 
 bool IsAliasOfAnother(const char* path) {
   const NameParts parts = SplitName(path);

@@ -27,6 +27,10 @@ struct ExactEntry {
 // else by its short name where that is a plain name.
 ExactEntry FindExactEntry(const char* path);
 
+// Whether a colon follows the root of `path` (a drive's colon is part of the root): on
+// Windows that names a stream of a file, A.TXT:EVIL one hidden inside A.TXT.
+bool NamesAStream(const char* path);
+
 // Whether `path` leads to an existing entry whose own name differs from the last part
 // asked for (once Windows has dropped its trailing dots and spaces) other than in letter
 // case: a short name, the 8.3 alias of a file with another long name.

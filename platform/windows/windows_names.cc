@@ -94,7 +94,13 @@ int WindowsStat(const char* path, bool followLinks, NameInfo* info) {
     *info = {directory ? NameKind::Directory : NameKind::Regular, {}};
     return 0;
   }
-  if (exact.Found == ExactEntry::Outcome::Reachable) name = exact.Path;
+  if (exact.Found == ExactEntry::Outcome::Reachable) {
+    name = exact.Path;
+  } else if (NamesAStream(path)) {
+    // No entry has that name; Windows would read a stream of another file.
+    *info = {NameKind::Missing, {}};
+    return 0;
+  }
   // Backup semantics let a directory be opened too.
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, SHARE_ALL, nullptr, OPEN_EXISTING,

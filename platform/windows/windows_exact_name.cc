@@ -95,7 +95,7 @@ bool IsAliasOfAnother(const char* path) {
   if (FindExactEntry(path).Found == ExactEntry::Outcome::Reachable) return false;
   const std::wstring asked = AsWindowsReads(WindowsPath(parts.Name.c_str()));
   WIN32_FIND_DATAW entry;
-  const HANDLE search = FindFirstFileW(WindowsPath(path).c_str(), &entry);
+  HANDLE search = FindFirstFileW(WindowsPath(path).c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return false;
   FindClose(search);
   return CompareStringOrdinal(entry.cFileName, -1, asked.c_str(), -1, TRUE) != CSTR_EQUAL;
@@ -108,7 +108,7 @@ ExactEntry FindExactEntry(const char* path) {
   const std::wstring& directory = parts.Directory;
 
   WIN32_FIND_DATAW entry;
-  const HANDLE search = FindFirstFileW(InWindowsDirectory(directory, L"*").c_str(), &entry);
+  HANDLE search = FindFirstFileW(InWindowsDirectory(directory, L"*").c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return {ExactEntry::Outcome::Missing, L"", 0};
   ExactEntry exact{ExactEntry::Outcome::Missing, L"", 0};
   do {

@@ -102,6 +102,8 @@ TEST_F(WindowsWholeFile, IsMadeInTheDirectoryAsNamed) {
     HostHandle file = NO_HOST_HANDLE;
     ASSERT_EQ(Host.CreateUnpublished(form.Given.c_str(), &file), 0) << form.Given;
     EXPECT_EQ(Added(before, Entries(form.Meant)).size(), 1u);
+    // As a new library: locked and filled through its handle before it has its name.
+    EXPECT_EQ(Host.Lock(file, LockKind::Exclusive), 0);
     ASSERT_EQ(Host.Write(file, "whole", 5).Error, 0);
     const std::wstring name = L"zdr-whole-" + std::to_wstring(GetCurrentProcessId()) + L".dat";
     EXPECT_EQ(Host.Publish(file, Narrow(form.Meant + name).c_str()), 0);

@@ -156,6 +156,13 @@ std::vector<DosCase> MakeCases() {
       "DOS passes at most 126 bytes of command tail",
       {{"invalid masterindex.\r\n", 0}, AsLinux()}));
 
+  // "C:" names drive C's current directory, as in any DOS program; on Linux "C:*.TXT" is
+  // a name like any other.
+  add(Differing(Case("a mask with a drive and no directory", {File("A.TXT", 3, 5)},
+                     {Run("a LIB.LIB 0 C:*.TXT")}),
+                "a drive letter is DOS's own",
+                {{"adding A.TXT to LIB.LIB [new file] -OK\r\n\r\n1 file(s) added.\r\n", 0}}));
+
   // Listing.
   add(Case("list at IndexPos 0, decimal and hexadecimal",
            {{"LIB.LIB", BuildLibrary({{"A.TXT", "first\r\n"}, {"NOEXT", "x"}})}},

@@ -75,6 +75,9 @@ HostIo QuietWrite(HostHandle file, const void* buf, std::size_t count) {
   return real.Write(file, buf, count);
 }
 void ExitByThrowing(int status) { throw RunEnded{status}; }
+// The scratch files are thrown away: a flush to the device would only slow every input.
+int NoFlush(HostHandle) { return 0; }
+int NoDirectoryFlush(const char*) { return 0; }
 
 // Runs a command as the tool's start-up would, to the status its run ends with.
 template <typename Command>
@@ -221,6 +224,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Host.Read = QuietRead;
   Host.Write = QuietWrite;
   Host.Exit = ExitByThrowing;
+  Host.Sync = NoFlush;
+  Host.SyncDirectory = NoDirectoryFlush;
   StartPlatform();
   return 0;
 }

@@ -4,9 +4,13 @@
 // the recorded state as it was before this file. From its open to its close the library
 // is locked for this run alone, so runs that add at the same time take turns file by
 // file, and a listing or extraction sees it before or after a file, never in between.
+// Each file's data is flushed to the device before the index that records it is
+// written, and the run's last index before its total is reported, so a power cut never
+// leaves an entry whose bytes are not the file's, and a run that ended 0 is on the device.
 #include "library/add.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "library/block_copy.h"
 #include "library/data_room.h"
@@ -16,6 +20,7 @@
 #include "platform/dos_error.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
+#include "platform/file_sync.h"
 #include "platform/host_names.h"
 #include "platform/run_end.h"
 #include "platform/whole_file.h"
@@ -74,6 +79,8 @@ FileHandle MakeLibraryPlainly(const ResolvedName& archive) {
   if (FileSize(made.Handle) == 0) {
     WriteText(" [new file]");
     WriteWholeBlock(made.Handle, &DefaultIndex(), MASTER_INDEX_SIZE);
+    SyncFile(made.Handle);
+    SyncDirectoryOf(archive);
   }
   return made.Handle;
 }
@@ -87,6 +94,7 @@ FileHandle CreateLibrary(const ResolvedName& archive) {
   if (whole.Outcome == WholeFileOutcome::Failed) FailureStop(whole.Error, {});
   if (whole.Outcome == WholeFileOutcome::Made) {
     WriteText(" [new file]");
+    SyncDirectoryOf(archive);  // the library's bytes are on the device; now its name
     return whole.Handle;
   }
   if (whole.Outcome == WholeFileOutcome::NameTaken) {
@@ -125,11 +133,20 @@ void LoadOrRecoverIndex(FileHandle library, AddRun& run) {
   run.Index.NextFree.Set(Add32(run.IndexPos, static_cast<std::int32_t>(MASTER_INDEX_SIZE)));
 }
 
+// A library that takes no more is closed before the run ends; the index the run's
+// previous file wrote is flushed first, as at the run's normal end.
+void CloseRefusedLibrary(FileHandle library) {
+  SyncFile(library);
+  CloseFile(library);
+}
+
 // One file's step: open the library, load its index, append the file at NextFree,
-// rewrite the index, close. The file is opened where the search found it; the row and
-// the progress line hold its bare name. `libraryName` is the library's name as looked up
-// for this file.
-void AddFile(AddRun& run, const SearchEntry& found, const ResolvedName& libraryName) {
+// flush it, rewrite the index, close. The file is opened where the search found it; the
+// row and the progress line hold its bare name. `libraryName` is the library's name as
+// looked up for this file. The index of the run's last file is flushed too; an earlier
+// one goes to the device with the next file's data.
+void AddFile(AddRun& run, const SearchEntry& found, const ResolvedName& libraryName,
+             bool lastFile) {
   const Str255& archive = run.Archive;
   MasterIndex& index = run.Index;
   const Str255 fileName = UpperStr(found.Name);
@@ -141,7 +158,7 @@ void AddFile(AddRun& run, const SearchEntry& found, const ResolvedName& libraryN
   const FileHandle library = OpenOrCreateLibrary(archive, libraryName);
   LoadOrRecoverIndex(library, run);
   if (index.FileCount.Get() >= MAX_ENTRIES) {
-    CloseFile(library);
+    CloseRefusedLibrary(library);
     RefuseLibraryFull();
   }
 
@@ -159,19 +176,24 @@ void AddFile(AddRun& run, const SearchEntry& found, const ResolvedName& libraryN
   const DataRoom room = RoomForData(index, run.IndexPos, size);
   if (room != DataRoom::Free || size > LARGEST_POSITION || size > LARGEST_POSITION - nextFree) {
     CloseFile(source);
-    CloseFile(library);
+    CloseRefusedLibrary(library);
     if (room == DataRoom::Damaged) RefuseLibraryDamaged();
     RefuseLibraryFull();
   }
   const std::int32_t stored =
       CopyBlocks(source, library, static_cast<std::int32_t>(size), run.CopyBuffer);
   CloseFile(source);
+  // The data is on the device before any index records it. The flush cannot wait to
+  // serve several files: each " -OK" stands for an index already written, and comes
+  // before the next file's line.
+  SyncFile(library);
 
   row.Size.Set(stored);
   index.FileCount.Set(n);
   index.NextFree.Set(nextFree + stored);
   SeekFile(library, static_cast<std::uint32_t>(run.IndexPos));
   WriteWholeBlockAtOnce(library, &index, MASTER_INDEX_SIZE);
+  if (lastFile) SyncFile(library);
   CloseFile(library);
   WriteLine(" -OK");
 }
@@ -183,18 +205,24 @@ void AddFiles(Str255 archive, std::int32_t indexPos, Str255 mask) {
   run.Archive = archive;
   run.IndexPos = indexPos;
   WildcardSearch search;
+  // Each file is added once the next one to add is known, so that the last one's step
+  // knows it is the last.
+  std::optional<SearchEntry> waiting;
   for (bool more = search.FindFirst(mask, SEARCH_ATTR_MASK) == SearchOutcome::Found; more;
        more = search.FindNext()) {
     const SearchEntry& entry = search.Entry();
     if (entry.Attr == DIRECTORY_ATTR) continue;
     // The library's name is looked up once for each file: for this check, and to open or
-    // make the library (which the file before may have made).
+    // make the library for the file waiting before it (which the file before that may
+    // have made).
     const ResolvedName library = ResolveName(archive);
     // The library is never added to itself, whatever names or links lead to it.
     if (IsSameFile(entry.HostPath, library)) continue;
+    if (waiting) AddFile(run, *waiting, library, false);
+    waiting = entry;
     ++added;
-    AddFile(run, entry, library);
   }
+  if (waiting) AddFile(run, *waiting, ResolveName(archive), true);
   WriteLine();
   WriteNumber(added);
   WriteLine(" file(s) added.");

@@ -1,7 +1,8 @@
 // Extracting: one read of the master index, then every matching entry in index order
 // is copied out through the copy buffer, each under the requested name. The library is
 // shared-locked from its open to its close, so a run adding to it meanwhile is seen
-// before or after its current file.
+// before or after its current file. Every output file is flushed to the device before it
+// is closed.
 #include "library/extract.h"
 
 #include "library/block_copy.h"
@@ -10,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/file.h"
+#include "platform/file_sync.h"
 #include "platform/host_names.h"
 #include "platform/run_end.h"
 
@@ -32,6 +34,7 @@ void CopyEntryOut(FileHandle library, std::int32_t indexPos, const IndexEntry& e
   RefuseSameFile(output, library);
   const FileHandle outputFile = CreateFile(output);
   if (CopyBlocks(library, outputFile, size, copyBuffer) < size) FailureStop(SHORT_READ_ERROR, {});
+  SyncFile(outputFile);  // on the device before the run goes on to report success
   CloseFile(outputFile);
 }
 }  // namespace

@@ -10,6 +10,7 @@
 //   file_buffer.{h,cc}      read-ahead and write-behind (sizes: host_constants.h)
 //   direct_io.{h,cc}        unbuffered host transfers, a signal retried
 //   file_lock.{h,cc}        the library lock and the one wait for it
+//   file_sync.{h,cc}        flushes to the device, of a file and of a directory
 //   whole_file.{h,cc}       a new library that appears whole, already locked
 //   fast_copy.{h,cc}        the host's copy between two open files, beside the buffers
 //   host_names.{h,cc}       DOS names to host paths (ResolvedName: once per use), and the

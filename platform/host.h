@@ -100,6 +100,13 @@ struct HostCalls {
   int (*CreateUnpublished)(const char* directory, HostHandle* file);
   int (*Publish)(HostHandle file, const char* path);
 
+  // Durability: Sync puts a file's data, and the size that reaches it, on the device
+  // (what a power cut must not take back); SyncDirectory does the same for the names in
+  // a directory. HOST_NOT_SUPPORTED where this file or file system offers no such flush (a
+  // pipe, a special file) or the host keeps no directories to flush: go on without it.
+  int (*Sync)(HostHandle file);
+  int (*SyncDirectory)(const char* directory);
+
   // The fast copy: moves up to `count` bytes from one file's position to another's,
   // inside the host, both positions moving on. HOST_NOT_SUPPORTED where the host cannot do
   // it for these two files; then nothing moved.

@@ -3,6 +3,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/file_lock.h"
+#include "platform/file_sync.h"
 #include "platform/file_table.h"
 #include "platform/host_names.h"
 #include "platform/interrupt.h"
@@ -32,9 +33,12 @@ WholeFileAttempt TryCreateWholeLocked(const ResolvedName& name, const void* data
     return Failed(error);
   }
   // A device that cannot take the bytes (a full disk) is met by the plain way too, which
-  // reports it as it always has, the name then holding what fitted.
+  // reports it as it always has, the name then holding what fitted. The bytes are on the
+  // device before the name is: a power cut never leaves the name leading to a file
+  // without them.
   const Moved written = WriteAny(file, data, count);
-  if (written.Error || written.Done < count || WriteOutFile(file) != 0) {
+  if (written.Error || written.Done < count || WriteOutFile(file) != 0 ||
+      TrySyncHostFile(host) != 0) {
     (void)CloseHostFile(file);
     return {};
   }

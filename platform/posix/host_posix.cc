@@ -267,6 +267,31 @@ int PosixOpenDirectory(const char* directory, HostHandle* handle) {
   return 0;
 }
 
+// fdatasync: the data and the size, not the times, which nothing here reads back.
+// EINVAL is a file that cannot be flushed (a pipe, a special file); a flush the device
+// could not complete is a write that failed, and a full disk (space reserved late, as
+// over NFS) a short write.
+int SyncError(int err) {
+  if (err == EINVAL) return HOST_NOT_SUPPORTED;
+  if (IsShortWriteErrno(err)) return HOST_DISK_FULL;
+  return ErrorOf(err, HostCallKind::Write);
+}
+
+int PosixSync(HostHandle file) { return ::fdatasync(Fd(file)) == 0 ? 0 : SyncError(errno); }
+
+// A name made in a directory lasts a power cut only once the directory itself is flushed.
+// A directory the run may write to but not read cannot be opened to be flushed: the run
+// goes on without it, as where the file system cannot flush a directory.
+int PosixSyncDirectory(const char* directory) {
+  const int fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return errno == EACCES || errno == EPERM ? HOST_NOT_SUPPORTED
+                                             : ErrorOf(errno, HostCallKind::Other);
+  const int result = ::fsync(fd) == 0 ? 0 : SyncError(errno);
+  ::close(fd);
+  return result;
+}
+
 bool Unsupported(int err) {
   return err == EOPNOTSUPP || err == EISDIR || err == EINVAL || err == ENOSYS || err == EPERM ||
          err == EXDEV;
@@ -378,6 +403,8 @@ constexpr HostCalls POSIX_HOST = {
     .OpenDirectory = PosixOpenDirectory,
     .CreateUnpublished = PosixCreateUnpublished,
     .Publish = PosixPublish,
+    .Sync = PosixSync,
+    .SyncDirectory = PosixSyncDirectory,
     .CopyRange = PosixCopyRange,
     .Standard = PosixStandard,
     .IsTerminal = PosixIsTerminal,

@@ -177,6 +177,17 @@ int WindowsClose(HostHandle file) {
   return CloseHandle(handle) ? 0 : LastError(HostCallKind::Other);
 }
 
+// Only a file on a disk is flushed: a flush of a pipe would wait for its reader.
+int WindowsSync(HostHandle file) {
+  HANDLE handle = AsWindowsHandle(file);
+  if (handle == nullptr) return INVALID_HANDLE;
+  if (!IsDiskFile(handle)) return HOST_NOT_SUPPORTED;
+  return FlushFileBuffers(handle) ? 0 : LastError(HostCallKind::Write);
+}
+
+// NTFS keeps its names in its own journal; a directory cannot be flushed as a file is.
+int WindowsSyncDirectory(const char*) { return HOST_NOT_SUPPORTED; }
+
 // Windows offers no copy between two open files' positions; the block copy serves.
 HostIo WindowsCopyRange(HostHandle, HostHandle, std::size_t) { return {0, HOST_NOT_SUPPORTED}; }
 
@@ -309,6 +320,8 @@ constexpr HostCalls WINDOWS_HOST_CALLS = {
     .OpenDirectory = WindowsOpenDirectory,
     .CreateUnpublished = WindowsCreateUnpublished,
     .Publish = WindowsPublish,
+    .Sync = WindowsSync,
+    .SyncDirectory = WindowsSyncDirectory,
     .CopyRange = WindowsCopyRange,
     .Standard = WindowsStandard,
     .IsTerminal = WindowsIsTerminal,

@@ -22,7 +22,9 @@
 // handles: open, read, write, seek, size, identify, close, stat, scan (opening a
 // directory scan), next (its next entry), lock, unlock, directory (a directory opened
 // for its lock), hidden (a file made without a name), hidden-write (a write to it before
-// it is named), publish (its naming) and copy.
+// it is named), hidden-sync (its flush before it is named), publish (its naming), copy,
+// sync (a file's flush to the device) and syncdir (a directory's). A short write on a
+// flush is a full disk found by the flush.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -169,6 +171,30 @@ HostIo FaultyCopyRange(HostHandle from, HostHandle to, std::size_t count) {
   return real.CopyRange(from, to, count);
 }
 
+// Cut short like a write: the device is full, which the flush finds, and so does every
+// later write.
+int FlushFailure(long number) {
+  if (diskFull) return HOST_DISK_FULL;
+  if (fault.Kind == Mode::Short && number == fault.Target) {
+    diskFull = true;
+    return HOST_DISK_FULL;
+  }
+  return 0;
+}
+
+int FaultySync(HostHandle file) {
+  if (IsConsole(file)) return real.Sync(file);
+  if (FileCallFails(file == unnamed ? "hidden-sync" : "sync")) return fault.Code;
+  if (const int full = FlushFailure(fileCalls)) return full;
+  return real.Sync(file);
+}
+
+int FaultySyncDirectory(const char* directory) {
+  if (FileCallFails("syncdir")) return fault.Code;
+  if (const int full = FlushFailure(fileCalls)) return full;
+  return real.SyncDirectory(directory);
+}
+
 // "count", "nolocks", "fail:K:CODE", "kill:K", "short:K" or "console:K:CODE"; anything
 // else stops the run with 124, so that a mistyped setting cannot pass for a run without
 // faults.
@@ -220,6 +246,8 @@ const bool installed = [] {
   Host.CreateUnpublished = FaultyCreateUnpublished;
   Host.Publish = FaultyPublish;
   Host.CopyRange = FaultyCopyRange;
+  Host.Sync = FaultySync;
+  Host.SyncDirectory = FaultySyncDirectory;
   return true;
 }();
 }  // namespace

@@ -36,6 +36,12 @@ OperationLog ParseLog(const std::string& text) {
   return log;
 }
 
+// A write, a fast copy, or a flush to the device: what a full disk can cut short.
+bool TakesBytes(const std::string& op) {
+  return op == "write" || op == "copy" || op == "hidden-write" || op == "sync" ||
+         op == "hidden-sync" || op == "syncdir";
+}
+
 // The 1-based numbers of the operations a sweep breaks.
 std::vector<long> Targets(const OperationLog& log, Breakage how) {
   std::vector<long> targets;
@@ -44,8 +50,7 @@ std::vector<long> Targets(const OperationLog& log, Breakage how) {
     return targets;
   }
   for (std::size_t i = 0; i < log.FileOps.size(); ++i)
-    if (how == Breakage::FileErrors || log.FileOps[i] == "write" || log.FileOps[i] == "copy" ||
-        log.FileOps[i] == "hidden-write")
+    if (how == Breakage::FileErrors || TakesBytes(log.FileOps[i]))
       targets.push_back(static_cast<long>(i) + 1);
   return targets;
 }
@@ -125,8 +130,7 @@ ToolRun RunFaulty(const std::filesystem::path& dir, const std::vector<std::strin
 
 int ExpectedStatus(Breakage how, const std::string& op) {
   if (how == Breakage::ShortWrites) return SHORT_WRITE;
-  if (how == Breakage::ConsoleErrors || op == "write" || op == "hidden-write" || op == "copy")
-    return WRITE_FAULT;
+  if (how == Breakage::ConsoleErrors || TakesBytes(op)) return WRITE_FAULT;
   return op == "read" || op == "next" ? READ_FAULT : GENERAL_FAILURE;
 }
 
@@ -148,11 +152,13 @@ std::string FailureLineProblem(const ToolRun& run, int code) {
 // An operation of the run's ending (releasing the files after a failure stop) must not
 // change anything at all; nor may a failed fast copy, whose bytes the block path then
 // moves from the byte where it stopped, nor a failure in making a new library appear
-// whole (made without a name, written, then named), which is then made the plain way.
+// whole (made without a name, written, flushed, then named), which is then made the
+// plain way.
 std::string StatusProblem(Breakage how, const std::string& op, bool ending, const ToolRun& run,
                           const ToolRun& unbroken) {
   if (ending || (how == Breakage::FileErrors &&
-                 (op == "copy" || op == "hidden" || op == "hidden-write" || op == "publish"))) {
+                 (op == "copy" || op == "hidden" || op == "hidden-write" || op == "hidden-sync" ||
+                  op == "publish"))) {
     return run.Status == unbroken.Status && run.Out == unbroken.Out
                ? ""
                : "a failure in the run's ending changed its status or output; ";

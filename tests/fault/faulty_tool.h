@@ -13,7 +13,8 @@
 
 // The host calls a counting run went through, in order: the file operations by name
 // ("open", "read", "write", "seek", "size", "identify", "close", "stat", "scan", "next",
-// "lock", "unlock", "directory", "hidden", "hidden-write", "publish", "copy"; see
+// "lock", "unlock", "directory", "hidden", "hidden-write", "hidden-sync", "publish",
+// "copy", "sync", "syncdir"; see
 // tests/fault/fault_seam.cc), and the writes to standard output.
 struct OperationLog {
   std::vector<std::string> FileOps;
@@ -33,8 +34,8 @@ ToolRun RunFaulty(const std::filesystem::path& dir, const std::vector<std::strin
 // How a sweep breaks the operations of a scenario.
 enum class Breakage {
   FileErrors,     // each file operation in turn fails with EIO
-  ShortWrites,    // each file write or fast copy in turn moves half its bytes; the disk is
-                  // full then
+  ShortWrites,    // each file write or fast copy in turn moves half its bytes, or each
+                  // flush finds the disk full; the disk is full then
   ConsoleErrors,  // each write to standard output in turn fails with EIO
 };
 

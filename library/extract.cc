@@ -2,7 +2,8 @@
 // is copied out through the copy buffer, each under the requested name. The library is
 // shared-locked from its open to its close, so a run adding to it meanwhile is seen
 // before or after its current file. Every output file is flushed to the device before it
-// is closed.
+// is closed, and its directory right after, so that a run that ended 0 has its output
+// on the device.
 #include "library/extract.h"
 
 #include "library/block_copy.h"
@@ -36,6 +37,7 @@ void CopyEntryOut(FileHandle library, std::int32_t indexPos, const IndexEntry& e
   if (CopyBlocks(library, outputFile, size, copyBuffer) < size) FailureStop(SHORT_READ_ERROR, {});
   SyncFile(outputFile);  // on the device before the run goes on to report success
   CloseFile(outputFile);
+  SyncDirectoryOf(output);  // and so is the name, where the run made it
 }
 }  // namespace
 

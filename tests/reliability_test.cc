@@ -44,6 +44,20 @@ TEST(FullStandardOutput, EveryScreenEndsWithShortWrite) {
   }
 }
 
+// A file that cannot be flushed to a device (/dev/null answers EINVAL) is no failure:
+// the run goes on without the flush, as DOS would, when it adds to it as a library and
+// when it extracts into it.
+TEST(Flushes, AFileThatCannotBeFlushedIsNoFailure) {
+  TempDir dir;
+  WriteBytes(dir / "A.TXT", PatternBytes(1500, 4));
+  WriteBytes(dir / "LIB.DAT", BuildLibrary({{"A.TXT", PatternBytes(1500, 4)}}));
+  const ToolRun added = RunTool(dir.Path(), {"a", "/dev/null", "0", "A.TXT"});
+  EXPECT_EQ(added.Status, 0) << added.Out;
+  EXPECT_EQ(added.Out, Lines({"adding A.TXT to /dev/null -OK", "", "1 file(s) added."}));
+  const ToolRun extracted = RunTool(dir.Path(), {"x", "LIB.DAT", "0", "/dev/null"});
+  EXPECT_EQ(extracted.Status, 0) << extracted.Out;
+}
+
 // A Ctrl-C while a large file is being copied ends the run at once with 255 and no
 // message: the held text goes out, the files added before stay recorded, and the file in
 // progress is not, though its bytes so far stay behind the last entry.

@@ -233,4 +233,49 @@ INSTANTIATE_TEST_SUITE_P(
                                 false},
                       CrashCase{"an existing library behind other data, IndexPos 5000", true,
                                 5000, true, false}));
+
+// Extracting into a new file: once x ended 0, every state a cut may leave holds the
+// output under its name with the entry's bytes.
+struct ExtractCase {
+  std::string Title;
+  bool FastCopy;
+  friend std::ostream& operator<<(std::ostream& os, const ExtractCase& c) { return os << c.Title; }
+};
+
+class ExtractCrashStates : public ::testing::TestWithParam<ExtractCase> {};
+
+TEST_P(ExtractCrashStates, OutputIsOnTheDeviceOnceTheRunEnded) {
+  const Source& entry = ADDED[2];
+  TempDir dir;
+  WriteBytes(dir / LIBRARY, BuildLibrary({{ADDED[1].Name, ADDED[1].Bytes}, {entry.Name, entry.Bytes}}));
+  TempDir logDir;
+  RunOptions options;
+  options.Program = ZDRTOOL_RECORDING_PATH;
+  options.Environment = {"ZDR_RECORD=" + (logDir / "log").string()};
+  if (!GetParam().FastCopy) options.Environment.push_back("ZDR_RECORD_BLOCK_COPIES=1");
+  const ToolRun run = RunTool(dir.Path(), {"x", LIBRARY, "0", entry.Name}, options);
+  ASSERT_EQ(run.Status, 0) << run.Out;
+  ASSERT_EQ(ReadBytes(dir / entry.Name), entry.Bytes);
+  const std::vector<RecordedEvent> events = ReadRecording(logDir / "log");
+  ASSERT_FALSE(events.empty());
+
+  long states = 0, wrong = 0;
+  const bool modelled =
+      ForEachCutState(events, fs::canonical(dir.Path()).string() + "/" + entry.Name,
+                      std::nullopt, BOUND, [&](const CutState& state) {
+                        if (state.Point < events.size()) return;
+                        ++states;
+                        if (!state.Named || state.Bytes != entry.Bytes) ++wrong;
+                      });
+  ASSERT_TRUE(modelled) << "the run cut a file, which the model does not follow";
+  std::printf("[ cut      ] %s: %ld states after the run's %zu events; %ld without the whole "
+              "output\n",
+              GetParam().Title.c_str(), states, events.size(), wrong);
+  EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PowerCuts, ExtractCrashStates,
+                         ::testing::Values(ExtractCase{"extract into a new file", false},
+                                           ExtractCase{"extract into a new file, fast copy",
+                                                       true}));
 }  // namespace

@@ -53,7 +53,7 @@ class AddFaultSweep : public ::testing::TestWithParam<std::tuple<AddCase, Breaka
 
   void SetUp() override {
     for (std::size_t j = 0; j <= ADDED.size(); ++j) {
-      TempDir dir;
+      TempDir dir(Scratch::Memory);
       Prepare(dir.Path());
       for (std::size_t i = 0; i < j; ++i)
         ASSERT_EQ(RunTool(dir.Path(), {"a", LIBRARY, Pos(), ADDED[i].Name}).Status, 0);
@@ -61,7 +61,7 @@ class AddFaultSweep : public ::testing::TestWithParam<std::tuple<AddCase, Breaka
       states_.Listings.push_back(listing.Status == 0 ? std::optional(listing.Out) : std::nullopt);
     }
     ASSERT_EQ(states_.Listings.front().has_value(), Case().Existing);
-    TempDir empty;
+    TempDir empty(Scratch::Memory);
     WriteBytes(empty / LIBRARY, BuildLibrary({}, static_cast<std::size_t>(Case().IndexPos)));
     states_.EmptyListing = RunTool(empty.Path(), {"d", LIBRARY, Pos()}).Out;
   }
@@ -146,6 +146,40 @@ TEST_P(AddFaultSweep, LibraryIsBeforeOrAfterAFile) {
                                return Invariant(dir, run, how);
                              }};
   Sweep(scenario, std::get<1>(GetParam()));
+}
+
+// A flush that fails (a device error, or a full disk it finds) ends the run before the
+// index records the file whose data it was to put on the device: the library lists what
+// it listed before that file. The last flush, of the run's last index, leaves every file
+// recorded.
+TEST_P(AddFaultSweep, AFailedFlushStopsTheRunBeforeTheIndexRecordsTheFile) {
+  const Breakage how = std::get<1>(GetParam());
+  if (how == Breakage::ConsoleErrors) GTEST_SKIP() << "no flush is broken by a console error";
+  const std::vector<std::string> args = {"a", LIBRARY, Pos(), MASK};
+  OperationLog log;
+  {
+    TempDir dir(Scratch::Memory);
+    Prepare(dir.Path());
+    ASSERT_EQ(RunFaulty(dir.Path(), args, "count", &log).Status, 0);
+  }
+  std::size_t flushes = 0;
+  for (std::size_t i = 0; i < log.FileOps.size(); ++i) {
+    if (log.FileOps[i] != "sync") continue;
+    ++flushes;  // the data flush of file number `flushes`, or the last index's
+    const std::size_t recorded = std::min(flushes - 1, ADDED.size());
+    SCOPED_TRACE("flush " + std::to_string(flushes) + ", operation " + std::to_string(i + 1));
+    TempDir dir(Scratch::Memory);
+    Prepare(dir.Path());
+    const std::string k = std::to_string(i + 1);
+    const ToolRun run = RunFaulty(dir.Path(), args,
+                                  how == Breakage::FileErrors
+                                      ? "fail:" + k + ":" + std::to_string(ExpectedStatus(how, "sync"))
+                                      : "short:" + k);
+    EXPECT_EQ(FailureLineProblem(run, ExpectedStatus(how, "sync")), "") << run.Out;
+    const ToolRun listing = RunTool(dir.Path(), {"d", LIBRARY, Pos()});
+    EXPECT_EQ(StateOf(listing, recorded, recorded), recorded) << listing.Out;
+  }
+  EXPECT_EQ(flushes, ADDED.size() + 1);
 }
 
 const std::vector<AddCase> CASES = {

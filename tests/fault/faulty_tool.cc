@@ -116,7 +116,7 @@ std::string CaseName(Breakage how) {
 
 ToolRun RunFaulty(const std::filesystem::path& dir, const std::vector<std::string>& args,
                   const std::string& setting, OperationLog* log, CopyPath path) {
-  TempDir logDir;  // apart from `dir`, where a wildcard would find it
+  TempDir logDir(Scratch::Memory);  // apart from `dir`, where a wildcard would find it
   RunOptions options;
   options.Program = ZDRTOOL_FAULTY_PATH;
   options.Environment = {"ZDR_FAULT=" + setting, "ZDR_FAULT_LOG=" + (logDir / "log").string()};
@@ -176,10 +176,10 @@ void SweepOnPath(const Scenario& scenario, Breakage how, CopyPath path) {
   OperationLog log;
   ToolRun unbroken;
   {
-    TempDir dir;
+    TempDir dir(Scratch::Memory);
     scenario.Setup(dir.Path());
     const ToolRun counted = RunFaulty(dir.Path(), scenario.Args, "count", &log, path);
-    TempDir plainDir;
+    TempDir plainDir(Scratch::Memory);
     scenario.Setup(plainDir.Path());
     unbroken = RunTool(plainDir.Path(), scenario.Args);
     // Counting must change nothing the run does.
@@ -191,7 +191,7 @@ void SweepOnPath(const Scenario& scenario, Breakage how, CopyPath path) {
 
   std::vector<std::string> problems;
   for (const long k : targets) {
-    TempDir dir;
+    TempDir dir(Scratch::Memory);
     scenario.Setup(dir.Path());
     const std::string op = how == Breakage::ConsoleErrors
                                ? "console write"

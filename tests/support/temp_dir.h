@@ -6,9 +6,14 @@
 #include <string>
 #include <string_view>
 
+// Where a scratch directory lives: on the disk that TMPDIR names, or in memory (a tmpfs
+// such as /dev/shm, where the host has one), where a flush to the device costs nothing,
+// for tests that run the tool thousands of times.
+enum class Scratch { Disk, Memory };
+
 class TempDir {
  public:
-  TempDir();
+  explicit TempDir(Scratch where = Scratch::Disk);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

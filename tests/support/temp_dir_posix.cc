@@ -13,9 +13,21 @@
 
 #include "support/temp_dir.h"
 
-TempDir::TempDir() {
+namespace {
+constexpr const char* MEMORY_SCRATCH = "/dev/shm";
+
+std::string ScratchBase(Scratch where) {
+  struct stat st;
+  if (where == Scratch::Memory && stat(MEMORY_SCRATCH, &st) == 0 && S_ISDIR(st.st_mode) &&
+      access(MEMORY_SCRATCH, W_OK | X_OK) == 0)
+    return MEMORY_SCRATCH;
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/zdrtest-XXXXXX";
+  return base && *base ? base : "/tmp";
+}
+}  // namespace
+
+TempDir::TempDir(Scratch where) {
+  std::string pattern = ScratchBase(where) + "/zdrtest-XXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

@@ -13,7 +13,7 @@ namespace {
 std::atomic<unsigned> madeSoFar{0};
 }  // namespace
 
-TempDir::TempDir() {
+TempDir::TempDir(Scratch) {
   wchar_t base[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, base);
   if (length == 0 || length > MAX_PATH) throw std::runtime_error("no temporary directory");

@@ -209,30 +209,29 @@ TEST_P(CrashStates, EveryListedEntryReadsBackExactAndNothingReportedIsLost) {
         }
         if (!problem.empty() && examples.size() < 2000)
           examples += "  cut after event " + std::to_string(state.Point) + " of " +
-                      std::to_string(events.size()) + (state.Named ? "" : ", no library") +
-                      ": " + problem + "\n";
+                      std::to_string(events.size()) + (state.Named ? "" : ", no library") + ": " +
+                      problem + "\n";
       });
   ASSERT_TRUE(modelled) << "the run cut a file, which the model does not follow";
-  std::printf("[ cut      ] %s: %ld states (%zu distinct) after %zu events; %ld with an entry "
-              "that reads back wrong, %ld with a promised entry lost; %ld where x failed "
-              "cleanly\n",
-              Case().Title.c_str(), states, readings.size(), events.size(), wrong, lost,
-              cleanFailures);
+  std::printf(
+      "[ cut      ] %s: %ld states (%zu distinct) after %zu events; %ld with an entry "
+      "that reads back wrong, %ld with a promised entry lost; %ld where x failed "
+      "cleanly\n",
+      Case().Title.c_str(), states, readings.size(), events.size(), wrong, lost, cleanFailures);
   EXPECT_EQ(wrong, 0) << examples;
   EXPECT_EQ(lost, 0) << examples;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     PowerCuts, CrashStates,
-    ::testing::Values(CrashCase{"a new library, IndexPos 0", false, 0, true, false},
-                      CrashCase{"a new library, IndexPos 5000", false, 5000, true, false},
-                      CrashCase{"a new library made the plain way, IndexPos 0", false, 0, false,
-                                false},
-                      CrashCase{"a new library, IndexPos 0, fast copy", false, 0, true, true},
-                      CrashCase{"an existing library of two entries, IndexPos 0", true, 0, true,
-                                false},
-                      CrashCase{"an existing library behind other data, IndexPos 5000", true,
-                                5000, true, false}));
+    ::testing::Values(
+        CrashCase{"a new library, IndexPos 0", false, 0, true, false},
+        CrashCase{"a new library, IndexPos 5000", false, 5000, true, false},
+        CrashCase{"a new library made the plain way, IndexPos 0", false, 0, false, false},
+        CrashCase{"a new library, IndexPos 0, fast copy", false, 0, true, true},
+        CrashCase{"an existing library of two entries, IndexPos 0", true, 0, true, false},
+        CrashCase{"an existing library behind other data, IndexPos 5000", true, 5000, true,
+                  false}));
 
 // Extracting into a new file: once x ended 0, every state a cut may leave holds the
 // output under its name with the entry's bytes.
@@ -247,7 +246,8 @@ class ExtractCrashStates : public ::testing::TestWithParam<ExtractCase> {};
 TEST_P(ExtractCrashStates, OutputIsOnTheDeviceOnceTheRunEnded) {
   const Source& entry = ADDED[2];
   TempDir dir;
-  WriteBytes(dir / LIBRARY, BuildLibrary({{ADDED[1].Name, ADDED[1].Bytes}, {entry.Name, entry.Bytes}}));
+  WriteBytes(dir / LIBRARY,
+             BuildLibrary({{ADDED[1].Name, ADDED[1].Bytes}, {entry.Name, entry.Bytes}}));
   TempDir logDir;
   RunOptions options;
   options.Program = ZDRTOOL_RECORDING_PATH;
@@ -261,16 +261,17 @@ TEST_P(ExtractCrashStates, OutputIsOnTheDeviceOnceTheRunEnded) {
 
   long states = 0, wrong = 0;
   const bool modelled =
-      ForEachCutState(events, fs::canonical(dir.Path()).string() + "/" + entry.Name,
-                      std::nullopt, BOUND, [&](const CutState& state) {
+      ForEachCutState(events, fs::canonical(dir.Path()).string() + "/" + entry.Name, std::nullopt,
+                      BOUND, [&](const CutState& state) {
                         if (state.Point < events.size()) return;
                         ++states;
                         if (!state.Named || state.Bytes != entry.Bytes) ++wrong;
                       });
   ASSERT_TRUE(modelled) << "the run cut a file, which the model does not follow";
-  std::printf("[ cut      ] %s: %ld states after the run's %zu events; %ld without the whole "
-              "output\n",
-              GetParam().Title.c_str(), states, events.size(), wrong);
+  std::printf(
+      "[ cut      ] %s: %ld states after the run's %zu events; %ld without the whole "
+      "output\n",
+      GetParam().Title.c_str(), states, events.size(), wrong);
   EXPECT_EQ(wrong, 0);
 }
 

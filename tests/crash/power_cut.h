@@ -13,10 +13,10 @@
 struct RecordedEvent {
   enum class Kind { Name, Cut, Write, Sync, SyncDirectory, Console };
   Kind What = Kind::Write;
-  std::uint64_t File = 0;    // the inode number (Name, Cut, Write, Sync)
-  std::string Path;          // the name made (Name) or the directory flushed (SyncDirectory)
+  std::uint64_t File = 0;  // the inode number (Name, Cut, Write, Sync)
+  std::string Path;        // the name made (Name) or the directory flushed (SyncDirectory)
   std::uint64_t Position = 0;
-  std::string Bytes;         // written (Write) or shown (Console)
+  std::string Bytes;  // written (Write) or shown (Console)
 };
 
 // The events of the log at `log` (its bytes in `log`.data); empty when there is none.

@@ -79,8 +79,8 @@ int RecordedOpen(const char* path, OpenMode mode, HostHandle* file) {
 
 void RecordWrite(HostHandle file, std::int64_t position, const void* bytes, std::size_t count) {
   const long long at = Keep(bytes, count);
-  Put("write " + FileOf(file) + " " + std::to_string(position) + " " + std::to_string(count) +
-      " " + std::to_string(at) + "\n");
+  Put("write " + FileOf(file) + " " + std::to_string(position) + " " + std::to_string(count) + " " +
+      std::to_string(at) + "\n");
 }
 
 HostIo RecordedWrite(HostHandle file, const void* buffer, std::size_t count) {
@@ -143,8 +143,8 @@ const bool installed = [] {
   const char* log = std::getenv("ZDR_RECORD");
   if (!log) return false;
   logFd = ::open(log, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  dataFd = ::open((std::string(log) + ".data").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                  0666);
+  dataFd =
+      ::open((std::string(log) + ".data").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (logFd < 0 || dataFd < 0) _exit(125);
   real = Host;
   Host.Open = RecordedOpen;

@@ -171,10 +171,11 @@ TEST_P(AddFaultSweep, AFailedFlushStopsTheRunBeforeTheIndexRecordsTheFile) {
     TempDir dir(Scratch::Memory);
     Prepare(dir.Path());
     const std::string k = std::to_string(i + 1);
-    const ToolRun run = RunFaulty(dir.Path(), args,
-                                  how == Breakage::FileErrors
-                                      ? "fail:" + k + ":" + std::to_string(ExpectedStatus(how, "sync"))
-                                      : "short:" + k);
+    const ToolRun run =
+        RunFaulty(dir.Path(), args,
+                  how == Breakage::FileErrors
+                      ? "fail:" + k + ":" + std::to_string(ExpectedStatus(how, "sync"))
+                      : "short:" + k);
     EXPECT_EQ(FailureLineProblem(run, ExpectedStatus(how, "sync")), "") << run.Out;
     const ToolRun listing = RunTool(dir.Path(), {"d", LIBRARY, Pos()});
     EXPECT_EQ(StateOf(listing, recorded, recorded), recorded) << listing.Out;

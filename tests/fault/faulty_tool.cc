@@ -156,9 +156,9 @@ std::string FailureLineProblem(const ToolRun& run, int code) {
 // plain way.
 std::string StatusProblem(Breakage how, const std::string& op, bool ending, const ToolRun& run,
                           const ToolRun& unbroken) {
-  if (ending || (how == Breakage::FileErrors &&
-                 (op == "copy" || op == "hidden" || op == "hidden-write" || op == "hidden-sync" ||
-                  op == "publish"))) {
+  if (ending ||
+      (how == Breakage::FileErrors && (op == "copy" || op == "hidden" || op == "hidden-write" ||
+                                       op == "hidden-sync" || op == "publish"))) {
     return run.Status == unbroken.Status && run.Out == unbroken.Out
                ? ""
                : "a failure in the run's ending changed its status or output; ";

@@ -242,6 +242,23 @@ TEST_F(WindowsFiles, APipeHasNoSize) {
   EXPECT_EQ(size, -5) << "no size given";
 }
 
+// A file on a disk is flushed; a pipe is not, whose flush would wait for its reader, and
+// no directory is, NTFS keeping its names in its own journal.
+TEST_F(WindowsFiles, OnlyFilesOnADiskAreFlushed) {
+  HostHandle file = MustOpen(dir_ / "FLUSHED.DAT", OpenMode::CreateOrCut);
+  EXPECT_EQ(Host.Write(file, "abc", 3).Done, 3u);
+  EXPECT_EQ(Host.Sync(file), 0);
+  EXPECT_EQ(Position(file), 3);
+  HANDLE reader = nullptr;
+  HANDLE writer = nullptr;
+  ASSERT_TRUE(CreatePipe(&reader, &writer, nullptr, 0));
+  RawHandle readEnd(reader);
+  RawHandle writeEnd(writer);
+  EXPECT_EQ(Host.Sync(reinterpret_cast<HostHandle>(writer)), HOST_NOT_SUPPORTED);
+  EXPECT_EQ(Host.Sync(NO_HOST_HANDLE), INVALID_HANDLE);
+  EXPECT_EQ(Host.SyncDirectory((dir_ / ".").c_str()), HOST_NOT_SUPPORTED);
+}
+
 TEST_F(WindowsFiles, NoFastCopyBetweenFiles) {
   HostHandle from = MustOpen(dir_ / "FROM.DAT", OpenMode::CreateOrCut);
   HostHandle to = MustOpen(dir_ / "TO.DAT", OpenMode::CreateOrCut);

@@ -3,7 +3,8 @@
 // then checked with the tool's own d and x. Every entry listed must read back exact, or
 // x must fail cleanly; the library's earlier entries must always be there, and so must
 // every file reported " -OK" but the last one, and after the total all of them. The
-// runs are on the real disk of the scratch directory, never a tmpfs.
+// recorded runs flush to the real disk of the scratch directory, never a tmpfs; the
+// states are read back in memory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -107,9 +108,10 @@ class CrashStates : public ::testing::TestWithParam<CrashCase> {
     return nullptr;
   }
 
+  // Read back in memory: reading a state needs no device, only its bytes.
   Reading Read(const CutState& state) const {
     Reading reading;
-    TempDir dir;
+    TempDir dir(Scratch::Memory);
     if (state.Named) WriteBytes(dir / LIBRARY, state.Bytes);
     const ToolRun listing = RunTool(dir.Path(), {"d", LIBRARY, Pos()});
     reading.ListStatus = listing.Status;

@@ -152,9 +152,10 @@ TEST_P(AddFaultSweep, LibraryIsBeforeOrAfterAFile) {
 // index records the file whose data it was to put on the device: the library lists what
 // it listed before that file. The last flush, of the run's last index, leaves every file
 // recorded.
-TEST_P(AddFaultSweep, AFailedFlushStopsTheRunBeforeTheIndexRecordsTheFile) {
+class AddFlushFailure : public AddFaultSweep {};
+
+TEST_P(AddFlushFailure, StopsTheRunBeforeTheIndexRecordsTheFile) {
   const Breakage how = std::get<1>(GetParam());
-  if (how == Breakage::ConsoleErrors) GTEST_SKIP() << "no flush is broken by a console error";
   const std::vector<std::string> args = {"a", LIBRARY, Pos(), MASK};
   OperationLog log;
   {
@@ -192,6 +193,11 @@ const std::vector<AddCase> CASES = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, AddFaultSweep,
+                         ::testing::Combine(::testing::ValuesIn(CASES),
+                                            ::testing::Values(Breakage::FileErrors,
+                                                              Breakage::ShortWrites)),
+                         NamedCases());
+INSTANTIATE_TEST_SUITE_P(Files, AddFlushFailure,
                          ::testing::Combine(::testing::ValuesIn(CASES),
                                             ::testing::Values(Breakage::FileErrors,
                                                               Breakage::ShortWrites)),

@@ -117,4 +117,42 @@ TEST_F(HostErrors, FullDevicesAndPipes) {
   signal(SIGPIPE, previous);
   close(ends[1]);
 }
+
+// A flush: a file on the disk and its directory are flushed; a pipe or a device cannot be
+// (EINVAL), and neither can a directory the user may not read, and the run then goes on
+// without it; a handle that is no longer open is 6.
+TEST_F(HostErrors, FlushesAndWhatCannotBeFlushed) {
+  HostHandle file = NO_HOST_HANDLE;
+  ASSERT_EQ(Host.Open((dir / "FILE.DAT").c_str(), OpenMode::Existing, &file), 0);
+  EXPECT_EQ(Host.Write(file, "y", 1).Error, 0);
+  EXPECT_EQ(Host.Sync(file), 0);
+  EXPECT_EQ(Host.SyncDirectory(dir.Path().c_str()), 0);
+  ASSERT_EQ(Host.Close(file), 0);
+  EXPECT_EQ(Host.Sync(file), INVALID_HANDLE);  // EBADF
+  EXPECT_EQ(Host.SyncDirectory((dir / "MISSING").c_str()), FILE_NOT_FOUND);
+
+  HostHandle device = NO_HOST_HANDLE;
+  ASSERT_EQ(Host.Open("/dev/null", OpenMode::Existing, &device), 0);
+  EXPECT_EQ(Host.Sync(device), HOST_NOT_SUPPORTED);
+  Host.Close(device);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  EXPECT_EQ(Host.Sync(ends[1]), HOST_NOT_SUPPORTED);
+  close(ends[0]);
+  close(ends[1]);
+
+  dir.OpenToEveryone();
+  fs::create_directory(dir / "WRITEONLY");
+  fs::permissions(dir / "WRITEONLY", fs::perms::owner_write | fs::perms::owner_exec |
+                                         fs::perms::others_write | fs::perms::others_exec);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+    _exit(Host.SyncDirectory((dir / "WRITEONLY").c_str()) == HOST_NOT_SUPPORTED ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
 }  // namespace

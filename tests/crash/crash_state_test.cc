@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "crash/power_cut.h"
+#include "support/case_name.h"
 #include "support/failure_line.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"
@@ -44,6 +45,7 @@ constexpr std::size_t BOUND = 2;
 
 struct CrashCase {
   std::string Title;
+  std::string Name;
   bool Existing;
   std::int32_t IndexPos;
   bool Hidden;  // the host can make a file without a name
@@ -165,7 +167,7 @@ std::string KeyOf(const CutState& state) {
                      : "none";
 }
 
-TEST_P(CrashStates, EveryListedEntryReadsBackExactAndNothingReportedIsLost) {
+TEST_P(CrashStates, ListOnlyExactEntriesAndKeepWhatWasReported) {
   TempDir dir;
   Prepare(dir.Path());
   std::optional<FileBefore> before;
@@ -227,25 +229,27 @@ TEST_P(CrashStates, EveryListedEntryReadsBackExactAndNothingReportedIsLost) {
 INSTANTIATE_TEST_SUITE_P(
     PowerCuts, CrashStates,
     ::testing::Values(
-        CrashCase{"a new library, IndexPos 0", false, 0, true, false},
-        CrashCase{"a new library, IndexPos 5000", false, 5000, true, false},
-        CrashCase{"a new library made the plain way, IndexPos 0", false, 0, false, false},
-        CrashCase{"a new library, IndexPos 0, fast copy", false, 0, true, true},
-        CrashCase{"an existing library of two entries, IndexPos 0", true, 0, true, false},
-        CrashCase{"an existing library behind other data, IndexPos 5000", true, 5000, true,
-                  false}));
+        CrashCase{"a new library, IndexPos 0", "New0", false, 0, true, false},
+        CrashCase{"a new library, IndexPos 5000", "New5000", false, 5000, true, false},
+        CrashCase{"a new library made the plain way, IndexPos 0", "Plain0", false, 0, false, false},
+        CrashCase{"a new library, IndexPos 0, fast copy", "New0Fast", false, 0, true, true},
+        CrashCase{"an existing library of two entries, IndexPos 0", "Two0", true, 0, true, false},
+        CrashCase{"an existing library behind other data, IndexPos 5000", "TwoBehind5000", true,
+                  5000, true, false}),
+    NamedCases());
 
 // Extracting into a new file: once x ended 0, every state a cut may leave holds the
 // output under its name with the entry's bytes.
 struct ExtractCase {
   std::string Title;
+  std::string Name;
   bool FastCopy;
   friend std::ostream& operator<<(std::ostream& os, const ExtractCase& c) { return os << c.Title; }
 };
 
 class ExtractCrashStates : public ::testing::TestWithParam<ExtractCase> {};
 
-TEST_P(ExtractCrashStates, OutputIsOnTheDeviceOnceTheRunEnded) {
+TEST_P(ExtractCrashStates, HoldTheWholeOutputOnceTheRunEnded) {
   const Source& entry = ADDED[2];
   TempDir dir;
   WriteBytes(dir / LIBRARY,
@@ -278,7 +282,8 @@ TEST_P(ExtractCrashStates, OutputIsOnTheDeviceOnceTheRunEnded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PowerCuts, ExtractCrashStates,
-                         ::testing::Values(ExtractCase{"extract into a new file", false},
-                                           ExtractCase{"extract into a new file, fast copy",
-                                                       true}));
+                         ::testing::Values(ExtractCase{"extract into a new file", "Blocks", false},
+                                           ExtractCase{"extract into a new file, fast copy", "Fast",
+                                                       true}),
+                         NamedCases());
 }  // namespace

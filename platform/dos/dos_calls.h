@@ -49,6 +49,7 @@ enum DosService : std::uint8_t {
   CREATE_NEW = 0x5B,
   LOCK_REGION = 0x5C,
   TRUE_NAME = 0x60,
+  COMMIT = 0x68,
 };
 
 // DOS's answers that the host acts on itself rather than reports.

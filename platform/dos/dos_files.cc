@@ -264,6 +264,19 @@ int DosLock(HostHandle file, LockKind) {
   return 0;
 }
 
+// Commit (68h, DOS 3.3 on) writes the file's buffers out and its directory entry with
+// them. A device has nothing to commit, and a DOS without the service answers that it
+// has no such function: the run goes on without it.
+int DosSync(HostHandle file) {
+  if (!IsDosHandle(file)) return INVALID_HANDLE;
+  if (IsDeviceHandle(Handle(file))) return HOST_NOT_SUPPORTED;
+  DosRegisters r;
+  r.Ax = Service(COMMIT);
+  r.Bx = Handle(file);
+  if (!DosCall(r)) return 0;
+  return r.Ax == INVALID_FUNCTION ? HOST_NOT_SUPPORTED : Failed(r);
+}
+
 int DosUnlock(HostHandle file) {
   if (!IsDosHandle(file)) return INVALID_HANDLE;
   if (Handle(file) < REMEMBERED_HANDLES) facts[Handle(file)].Locked = false;

@@ -15,6 +15,7 @@ int DosIdentify(HostHandle file, FileIdentity* identity);
 int DosClose(HostHandle file);
 int DosLock(HostHandle file, LockKind kind);
 int DosUnlock(HostHandle file);
+int DosSync(HostHandle file);
 
 // IOCTL 4400h: the device information word of a handle (bit 7: a device, no file), or
 // nothing when DOS refuses the handle.

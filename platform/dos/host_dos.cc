@@ -1,7 +1,8 @@
 // The DOS host: the host table filled with int 21h services, and the BIOS clock for a
 // pause. DOS's error numbers are the tool's own, so they pass through as DOS gives them.
 // What DOS cannot do is "not supported": a file that appears whole (there is no rename
-// of an open file), and a copy inside the system.
+// of an open file), a copy inside the system, and a flush of a directory (a file's
+// commit writes its directory entry).
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_interrupt.h"
@@ -16,6 +17,7 @@ constexpr HostHandle DOS_STANDARD_OUTPUT = 1;
 int DosCreateUnpublished(const char*, HostHandle*) { return HOST_NOT_SUPPORTED; }
 int DosPublish(HostHandle, const char*) { return HOST_NOT_SUPPORTED; }
 HostIo DosCopyRange(HostHandle, HostHandle, std::size_t) { return {0, HOST_NOT_SUPPORTED}; }
+int DosSyncDirectory(const char*) { return HOST_NOT_SUPPORTED; }
 
 HostHandle DosStandard(StandardStream stream) {
   return stream == StandardStream::Input ? DOS_STANDARD_INPUT : DOS_STANDARD_OUTPUT;
@@ -118,6 +120,8 @@ constexpr HostCalls DOS_HOST_CALLS = {
     .OpenDirectory = DosOpenDirectory,
     .CreateUnpublished = DosCreateUnpublished,
     .Publish = DosPublish,
+    .Sync = DosSync,
+    .SyncDirectory = DosSyncDirectory,
     .CopyRange = DosCopyRange,
     .Standard = DosStandard,
     .IsTerminal = DosIsTerminal,

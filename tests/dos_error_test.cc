@@ -131,10 +131,10 @@ TEST_F(HostErrors, FlushesAndWhatCannotBeFlushed) {
   EXPECT_EQ(Host.Sync(file), INVALID_HANDLE);  // EBADF
   EXPECT_EQ(Host.SyncDirectory((dir / "MISSING").c_str()), FILE_NOT_FOUND);
 
-  HostHandle device = NO_HOST_HANDLE;
-  ASSERT_EQ(Host.Open("/dev/null", OpenMode::Existing, &device), 0);
+  const int device = open("/dev/null", O_RDWR);  // no file the tool would open itself
+  ASSERT_GE(device, 0);
   EXPECT_EQ(Host.Sync(device), HOST_NOT_SUPPORTED);
-  Host.Close(device);
+  close(device);
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   EXPECT_EQ(Host.Sync(ends[1]), HOST_NOT_SUPPORTED);

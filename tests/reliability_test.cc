@@ -44,18 +44,32 @@ TEST(FullStandardOutput, EveryScreenEndsWithShortWrite) {
   }
 }
 
-// A file that cannot be flushed to a device (/dev/null answers EINVAL) is no failure:
-// the run goes on without the flush, as DOS would, when it adds to it as a library and
-// when it extracts into it.
-TEST(Flushes, AFileThatCannotBeFlushedIsNoFailure) {
-  TempDir dir;
-  WriteBytes(dir / "A.TXT", PatternBytes(1500, 4));
-  WriteBytes(dir / "LIB.DAT", BuildLibrary({{"A.TXT", PatternBytes(1500, 4)}}));
-  const ToolRun added = RunTool(dir.Path(), {"a", "/dev/null", "0", "A.TXT"});
-  EXPECT_EQ(added.Status, 0) << added.Out;
-  EXPECT_EQ(added.Out, Lines({"adding A.TXT to /dev/null -OK", "", "1 file(s) added."}));
-  const ToolRun extracted = RunTool(dir.Path(), {"x", "LIB.DAT", "0", "/dev/null"});
-  EXPECT_EQ(extracted.Status, 0) << extracted.Out;
+// Where the file system offers no flush (EINVAL, as on some special file systems), no
+// flush is a failure: adding to a new library and extracting run as they do with their
+// flushes, to the same output, status and files.
+TEST(NoFlushes, CommandsRunWithoutThem) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"a", "lib", "0", "*.TXT"}, {"a", "new.lib", "0", "*.TXT"}, {"x", "lib", "0", "OLD.TXT"}};
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    TempDir with, without;
+    for (const TempDir* dir : {&with, &without}) {
+      WriteBytes(*dir / "lib", BuildLibrary({{"OLD.TXT", PatternBytes(1500, 1)}}));
+      WriteBytes(*dir / "A.TXT", PatternBytes(2000, 2));
+      WriteBytes(*dir / "B.TXT", PatternBytes(700, 3));
+    }
+    const ToolRun flushed = RunTool(with.Path(), args);
+    OperationLog log;
+    const ToolRun unflushed = RunFaulty(without.Path(), args, "noflush", &log);
+    EXPECT_EQ(flushed.Status, 0) << flushed.Out;
+    EXPECT_EQ(unflushed.Status, flushed.Status);
+    EXPECT_EQ(unflushed.Out, flushed.Out);
+    EXPECT_NE(std::find(log.FileOps.begin(), log.FileOps.end(), "sync"), log.FileOps.end());
+    for (const char* name : {"lib", "new.lib", "OLD.TXT"})
+      EXPECT_EQ(fs::exists(without / name) ? ReadBytes(without / name) : "",
+                fs::exists(with / name) ? ReadBytes(with / name) : "")
+          << name;
+  }
 }
 
 // A Ctrl-C while a large file is being copied ends the run at once with 255 and no

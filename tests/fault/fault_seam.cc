@@ -8,6 +8,8 @@
 //   ZDR_FAULT=short:K          file operation K, a write, takes half its bytes, and the
 //                              disk is full from then on (every later file write)
 //   ZDR_FAULT=console:K:CODE   write K to standard output fails with DOS error CODE
+//   ZDR_FAULT=noflush          count, and answer every flush as a file system without
+//                              flushes does
 //   ZDR_FAULT=nolocks          count, and answer every lock as a file system without
 //                              locks does
 //   ZDR_FAULT=kill:K           the run is killed (SIGKILL) just before file operation K,
@@ -38,7 +40,7 @@
 #include "platform/run_end.h"
 
 namespace {
-enum class Mode { Off, Count, Fail, Short, Console, NoLocks, Kill };
+enum class Mode { Off, Count, Fail, Short, Console, NoLocks, NoFlush, Kill };
 
 struct Fault {
   Mode Kind = Mode::Off;
@@ -186,16 +188,16 @@ int FaultySync(HostHandle file) {
   if (IsConsole(file)) return real.Sync(file);
   if (FileCallFails(file == unnamed ? "hidden-sync" : "sync")) return fault.Code;
   if (const int full = FlushFailure(fileCalls)) return full;
-  return real.Sync(file);
+  return fault.Kind == Mode::NoFlush ? HOST_NOT_SUPPORTED : real.Sync(file);
 }
 
 int FaultySyncDirectory(const char* directory) {
   if (FileCallFails("syncdir")) return fault.Code;
   if (const int full = FlushFailure(fileCalls)) return full;
-  return real.SyncDirectory(directory);
+  return fault.Kind == Mode::NoFlush ? HOST_NOT_SUPPORTED : real.SyncDirectory(directory);
 }
 
-// "count", "nolocks", "fail:K:CODE", "kill:K", "short:K" or "console:K:CODE"; anything
+// "count", "nolocks", "noflush", "fail:K:CODE", "kill:K", "short:K" or "console:K:CODE"; anything
 // else stops the run with 124, so that a mistyped setting cannot pass for a run without
 // faults.
 Fault ParseFault(const char* text) {
@@ -206,6 +208,8 @@ Fault ParseFault(const char* text) {
     f.Kind = Mode::Count;
   } else if (std::strcmp(text, "nolocks") == 0) {
     f.Kind = Mode::NoLocks;
+  } else if (std::strcmp(text, "noflush") == 0) {
+    f.Kind = Mode::NoFlush;
   } else if (std::sscanf(text, "fail:%ld:%d", &target, &code) == 2 && target > 0 && code > 0) {
     f = {Mode::Fail, target, code};
   } else if (std::sscanf(text, "kill:%ld", &target) == 1 && target > 0) {

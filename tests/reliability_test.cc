@@ -44,31 +44,41 @@ TEST(FullStandardOutput, EveryScreenEndsWithShortWrite) {
   }
 }
 
-// Where the file system offers no flush (EINVAL, as on some special file systems), no
-// flush is a failure: adding to a new library and extracting run as they do with their
-// flushes, to the same output, status and files.
-TEST(NoFlushes, CommandsRunWithoutThem) {
-  const std::vector<std::vector<std::string>> commands = {
-      {"a", "lib", "0", "*.TXT"}, {"a", "new.lib", "0", "*.TXT"}, {"x", "lib", "0", "OLD.TXT"}};
-  for (const std::vector<std::string>& args : commands) {
-    SCOPED_TRACE(args[0] + " " + args[1]);
-    TempDir with, without;
-    for (const TempDir* dir : {&with, &without}) {
-      WriteBytes(*dir / "lib", BuildLibrary({{"OLD.TXT", PatternBytes(1500, 1)}}));
-      WriteBytes(*dir / "A.TXT", PatternBytes(2000, 2));
-      WriteBytes(*dir / "B.TXT", PatternBytes(700, 3));
+// A file system without a service the tool uses when it is there: no flush (EINVAL, as
+// on some special file systems) or no locks (as DOS ran it). Neither is a failure: every
+// command runs as it does with the service, to the same output, status and files.
+TEST(MissingServices, CommandsRunAsWithThem) {
+  struct Case {
+    const char* Mode;       // the faulty tool's mode that takes the service away
+    const char* Operation;  // the host call the run still asks for
+    std::vector<std::vector<std::string>> Commands;
+  };
+  const std::vector<std::string> addOld = {"a", "lib", "0", "*.TXT"};
+  const std::vector<std::string> addNew = {"a", "new.lib", "0", "*.TXT"};
+  const std::vector<std::string> list = {"d", "lib", "0"};
+  const std::vector<std::string> extract = {"x", "lib", "0", "OLD.TXT"};
+  for (const Case& c : {Case{"noflush", "sync", {addOld, addNew, extract}},
+                        Case{"nolocks", "lock", {addOld, addNew, list, extract}}}) {
+    for (const std::vector<std::string>& args : c.Commands) {
+      SCOPED_TRACE(std::string(c.Mode) + ": " + args[0] + " " + args[1]);
+      TempDir with, without;
+      for (const TempDir* dir : {&with, &without}) {
+        WriteBytes(*dir / "lib", BuildLibrary({{"OLD.TXT", PatternBytes(1500, 1)}}));
+        WriteBytes(*dir / "A.TXT", PatternBytes(2000, 2));
+        WriteBytes(*dir / "B.TXT", PatternBytes(700, 3));
+      }
+      const ToolRun served = RunTool(with.Path(), args);
+      OperationLog log;
+      const ToolRun unserved = RunFaulty(without.Path(), args, c.Mode, &log);
+      EXPECT_EQ(served.Status, 0) << served.Out;
+      EXPECT_EQ(unserved.Status, served.Status);
+      EXPECT_EQ(unserved.Out, served.Out);
+      EXPECT_NE(std::find(log.FileOps.begin(), log.FileOps.end(), c.Operation), log.FileOps.end());
+      for (const char* name : {"lib", "new.lib", "OLD.TXT"})
+        EXPECT_EQ(fs::exists(without / name) ? ReadBytes(without / name) : "",
+                  fs::exists(with / name) ? ReadBytes(with / name) : "")
+            << name;
     }
-    const ToolRun flushed = RunTool(with.Path(), args);
-    OperationLog log;
-    const ToolRun unflushed = RunFaulty(without.Path(), args, "noflush", &log);
-    EXPECT_EQ(flushed.Status, 0) << flushed.Out;
-    EXPECT_EQ(unflushed.Status, flushed.Status);
-    EXPECT_EQ(unflushed.Out, flushed.Out);
-    EXPECT_NE(std::find(log.FileOps.begin(), log.FileOps.end(), "sync"), log.FileOps.end());
-    for (const char* name : {"lib", "new.lib", "OLD.TXT"})
-      EXPECT_EQ(fs::exists(without / name) ? ReadBytes(without / name) : "",
-                fs::exists(with / name) ? ReadBytes(with / name) : "")
-          << name;
   }
 }
 
@@ -186,32 +196,6 @@ TEST(AccessDenied, CreatingInAReadOnlyDirectory) {
       EXPECT_EQ(ReadBytes(dir / "LIB.DAT"), library);
     }
     fs::permissions(dir.Path(), fs::perms::all);
-  }
-}
-// A file system that keeps no locks: every command runs as it does with them, as DOS
-// ran it.
-TEST(NoLocks, CommandsRunWithoutThem) {
-  const std::vector<std::vector<std::string>> commands = {{"a", "lib", "0", "*.TXT"},
-                                                          {"a", "new.lib", "0", "*.TXT"},
-                                                          {"d", "lib", "0"},
-                                                          {"x", "lib", "0", "OLD.TXT"}};
-  for (const std::vector<std::string>& args : commands) {
-    SCOPED_TRACE(args[0] + " " + args[1]);
-    TempDir with, without;
-    for (const TempDir* dir : {&with, &without}) {
-      WriteBytes(*dir / "lib", BuildLibrary({{"OLD.TXT", PatternBytes(1500, 1)}}));
-      WriteBytes(*dir / "A.TXT", PatternBytes(2000, 2));
-    }
-    const ToolRun locked = RunTool(with.Path(), args);
-    OperationLog log;
-    const ToolRun unlocked = RunFaulty(without.Path(), args, "nolocks", &log);
-    EXPECT_EQ(unlocked.Status, locked.Status);
-    EXPECT_EQ(unlocked.Out, locked.Out);
-    EXPECT_NE(std::find(log.FileOps.begin(), log.FileOps.end(), "lock"), log.FileOps.end());
-    for (const char* name : {"lib", "new.lib", "OLD.TXT"})
-      EXPECT_EQ(fs::exists(without / name) ? ReadBytes(without / name) : "",
-                fs::exists(with / name) ? ReadBytes(with / name) : "")
-          << name;
   }
 }
 // A file system that cannot make a file without a name: a new library is made the plain

@@ -54,7 +54,7 @@ struct OverlapCase {
 
 class DataOverIndex : public ::testing::TestWithParam<OverlapCase> {};
 
-TEST_P(DataOverIndex, IsRefusedAndWhatWasStoredComesBackExact) {
+TEST_P(DataOverIndex, IsRefusedStoredDataExact) {
   const OverlapCase& c = GetParam();
   TempDir dir;
   std::vector<std::string> names;

@@ -167,7 +167,7 @@ std::string KeyOf(const CutState& state) {
                      : "none";
 }
 
-TEST_P(CrashStates, ListOnlyExactEntriesAndKeepWhatWasReported) {
+TEST_P(CrashStates, ListExactEntriesAndKeepReportedOnes) {
   TempDir dir;
   Prepare(dir.Path());
   std::optional<FileBefore> before;

@@ -154,7 +154,7 @@ TEST_P(AddFaultSweep, LibraryIsBeforeOrAfterAFile) {
 // recorded.
 class AddFlushFailure : public AddFaultSweep {};
 
-TEST_P(AddFlushFailure, StopsTheRunBeforeTheIndexRecordsTheFile) {
+TEST_P(AddFlushFailure, StopsBeforeTheIndexHasIt) {
   const Breakage how = std::get<1>(GetParam());
   const std::vector<std::string> args = {"a", LIBRARY, Pos(), MASK};
   OperationLog log;

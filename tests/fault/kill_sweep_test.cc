@@ -50,7 +50,7 @@ std::string IndexOf(const fs::path& dir, const KillCase& c) {
 
 class KillSweep : public ::testing::TestWithParam<KillCase> {};
 
-TEST_P(KillSweep, LeavesTheMasterIndexWholeBeforeOrAfterTheFile) {
+TEST_P(KillSweep, LeavesTheIndexOldOrNew) {
   const KillCase& c = GetParam();
   const CopyPath path = c.Path;
   const std::vector<std::string> args = {"a", "LIB", std::to_string(c.IndexPos), NEW_FILE};

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "support/lock_holder_process.h"
+#include "support/windows_start.h"
 
 namespace {
 std::filesystem::path HolderPath() {
@@ -33,8 +34,8 @@ LockHolder::LockHolder(const std::filesystem::path& file, bool shared)
   std::wstring line =
       L"\"" + program.wstring() + L"\" \"" + file.wstring() + L"\"" + (shared ? L" shared" : L"");
   PROCESS_INFORMATION process = {};
-  const BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                                      nullptr, nullptr, &startup, &process);
+  const BOOL started =
+      StartProcess(program.c_str(), line.data(), 0, nullptr, nullptr, &startup, &process);
   CloseHandle(read);
   if (!started) {
     CloseHandle(write);

@@ -9,6 +9,7 @@
 
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
+#include "support/windows_start.h"
 
 namespace {
 constexpr DWORD RUN_LIMIT_MS = 120'000;
@@ -109,9 +110,8 @@ ToolRun RunTool(const std::filesystem::path& dir, const std::vector<std::string>
   startup.hStdOutput = IsClosed(options, 1) ? nullptr : out;
   startup.hStdError = nullptr;
   PROCESS_INFORMATION process = {};
-  const BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                      CREATE_UNICODE_ENVIRONMENT, environment.data(), dir.c_str(),
-                                      &startup, &process);
+  const BOOL started = StartProcess(program.c_str(), line.data(), CREATE_UNICODE_ENVIRONMENT,
+                                    environment.data(), dir.c_str(), &startup, &process);
   CloseHandle(in);
   CloseHandle(out);
   if (!started) {

@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include "support/windows_start.h"
+
 namespace {
 // host_probe.exe lies beside the running test program.
 std::wstring ProbePath() {
@@ -50,8 +52,7 @@ ProbeProcess::ProbeProcess(const std::vector<std::string>& args, ProbeInput inpu
   startup.hStdOutput = childOutput;
   startup.hStdError = nullptr;
   std::wstring line = CommandLine(args);
-  const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      nullptr, &startup, &process_);
+  const BOOL started = StartProcess(nullptr, line.data(), 0, nullptr, nullptr, &startup, &process_);
   if (childInput != nullptr) CloseHandle(childInput);
   if (childOutput != nullptr) CloseHandle(childOutput);
   if (!started) throw std::runtime_error("cannot start host_probe.exe");

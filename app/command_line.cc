@@ -1,6 +1,8 @@
 // Splitting the command line into words.
 #include "app/command_line.h"
 
+#include "platform/joined_arguments.h"
+
 namespace {
 bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 }  // namespace
@@ -17,10 +19,7 @@ CommandLine::CommandLine(std::string_view text) {
 
 CommandLine CommandLine::FromArgv(int argc, char** argv) {
   std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
-  }
+  JoinArguments(argc, argv, &tail);
   return CommandLine(tail);
 }
 

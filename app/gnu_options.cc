@@ -28,13 +28,12 @@ constexpr GnuOption GNU_OPTIONS[] = {
 };
 }  // namespace
 
-void RunGnuOption(int argc, char** argv) {
-  // Exactly one argument, compared byte for byte: " --help" or "--help x" keep their
+void RunGnuOption(std::string_view commandTail) {
+  // The whole command line, compared byte for byte: " --help" or "--help x" keep their
   // DOS meaning.
-  if (!HOST_TAKES_GNU_OPTIONS || argc != 2) return;
-  const std::string_view word = argv[1];
+  if (!HOST_TAKES_GNU_OPTIONS) return;
   for (const GnuOption& option : GNU_OPTIONS) {
-    if (word == option.Word) {
+    if (commandTail == option.Word) {
       option.Answer();
       EndRun(0);
     }

@@ -2,6 +2,8 @@
 // --version. No DOS caller can have relied on what these words did before.
 #pragma once
 
+#include <string_view>
+
 // When the command line is exactly one of those words, writes its answer and ends the
 // run with status 0; otherwise returns, and the run goes on as it always has.
-void RunGnuOption(int argc, char** argv);
+void RunGnuOption(std::string_view commandTail);

@@ -6,6 +6,7 @@
 #include "app/index_argument.h"
 #include "app/usage.h"
 #include "library/format.h"
+#include "platform/command_tail.h"
 #include "platform/console.h"
 #include "platform/run_end.h"
 #include "platform/start.h"
@@ -17,9 +18,10 @@ constexpr std::string_view BANNER_REQUEST = "/(C)";
 
 int main(int argc, char** argv) {
   StartPlatform();
-  RunGnuOption(argc, argv);
+  const std::string tail = ReadCommandTail(argc, argv);
+  RunGnuOption(tail);
 
-  const CommandLine args = CommandLine::FromArgv(argc, argv);
+  const CommandLine args(tail);
   if (args.Argument(1).View() == BANNER_REQUEST) {
     WriteText(DefaultBanner().View());
     ReadLine();

@@ -125,6 +125,13 @@ struct HostCalls {
   // came before); 0 when the time passed.
   int (*Pause)(unsigned milliseconds);
 
+  // The command line that followed the program's name, as the tool's bytes. A host that
+  // hands a program its words (POSIX, the DOS start-up's split of its command tail) joins
+  // them with single blanks; one that keeps the line as typed (Windows) gives it as it
+  // stands. A DOS error when the line cannot be given byte for byte (a character the
+  // host's code page lacks), so that no word of it stands for another.
+  int (*CommandTail)(int argc, char** argv, std::string* tail);
+
   // The process: made ready before anything else (the standard handles held, Ctrl-C
   // turned into a flag), asked whether Ctrl-C came, and ended with a status. Exit does
   // not return.

@@ -9,6 +9,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/measure.h"
 #include "platform/host.h"
+#include "platform/joined_arguments.h"
 
 namespace {
 constexpr HostHandle DOS_STANDARD_INPUT = 0;
@@ -128,6 +129,7 @@ constexpr HostCalls DOS_HOST_CALLS = {
     .WaitReadable = DosWaitReadable,
     .WaitWritable = DosWaitWritable,
     .Pause = DosPause,
+    .CommandTail = JoinArguments,
     .Prepare = DosPrepare,
     .InterruptPending = DosCtrlCame,
     .Exit = DosExit,

@@ -14,6 +14,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/host.h"
+#include "platform/joined_arguments.h"
 #include "platform/path_parts.h"
 #include "platform/posix/copy_range.h"
 #include "platform/posix/errno_map.h"
@@ -411,6 +412,7 @@ constexpr HostCalls POSIX_HOST = {
     .WaitReadable = PosixWaitReadable,
     .WaitWritable = PosixWaitWritable,
     .Pause = PosixPause,
+    .CommandTail = JoinArguments,
     .Prepare = PosixPrepare,
     .InterruptPending = PosixInterruptPending,
     .Exit = PosixExit,

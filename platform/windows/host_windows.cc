@@ -16,6 +16,7 @@
 #include "platform/windows/windows_exact_name.h"
 #include "platform/windows/windows_handle.h"
 #include "platform/windows/windows_interrupt.h"
+#include "platform/windows/windows_link.h"
 #include "platform/windows/windows_path.h"
 #include "platform/windows/windows_stand_in.h"
 
@@ -28,14 +29,15 @@ HostHandle standardInput = NO_HOST_HANDLE;
 HostHandle standardOutput = NO_HOST_HANDLE;
 bool standardHeld = false;
 
+// CreateOrCut is no disposition of its own: the file is cut once it is known to be the
+// file at the name (CreateOrCutAtTheName).
 DWORD Disposition(OpenMode mode) {
   switch (mode) {
-    case OpenMode::CreateOrCut:
-      return CREATE_ALWAYS;
     case OpenMode::CreateOrKeep:
       return OPEN_ALWAYS;
     case OpenMode::Existing:
     case OpenMode::ExistingFile:  // what is no file on a disk is refused for every mode
+    case OpenMode::CreateOrCut:
     default:
       return OPEN_EXISTING;
   }
@@ -68,6 +70,71 @@ bool IsReadOnlyFile(const std::wstring& name) {
 
 int LastError(HostCallKind call) { return HostErrorFromWindows(GetLastError(), call); }
 
+// A file on a disk opened for reading and writing; anything else is refused (5).
+int OpenDiskFile(const std::wstring& name, DWORD disposition, DWORD flags, HANDLE* opened) {
+  HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr,
+                              disposition, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError(HostCallKind::Other);
+  if (!IsDiskFile(handle)) {
+    CloseHandle(handle);
+    return ACCESS_DENIED;
+  }
+  *opened = handle;
+  return 0;
+}
+
+bool SameFile(HANDLE one, HANDLE other) {
+  BY_HANDLE_FILE_INFORMATION first;
+  BY_HANDLE_FILE_INFORMATION second;
+  return GetFileInformationByHandle(one, &first) && GetFileInformationByHandle(other, &second) &&
+         IdentityOf(first) == IdentityOf(second);
+}
+
+// The file at the name itself, made when there is none: opened without following a link,
+// so a link there (symbolic, a junction, a WSL link) is refused with 5 and neither it nor
+// its target is touched, as on Linux. A file that a filter keeps is opened again through
+// its filter, and must be the same file.
+int OpenAtTheName(const std::wstring& name, HANDLE* opened) {
+  HANDLE handle = nullptr;
+  if (const int error = OpenDiskFile(name, OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, &handle))
+    return error;
+  const ReparseKind kind = ReparseKindOf(handle);
+  if (kind == ReparseKind::None) {
+    *opened = handle;
+    return 0;
+  }
+  if (kind == ReparseKind::Link) {
+    CloseHandle(handle);
+    return ACCESS_DENIED;
+  }
+  HANDLE filtered = nullptr;
+  const int error = OpenDiskFile(name, OPEN_EXISTING, 0, &filtered);
+  const bool same = error == 0 && SameFile(handle, filtered);
+  CloseHandle(handle);
+  if (error) return error;
+  if (!same) {
+    CloseHandle(filtered);
+    return ACCESS_DENIED;
+  }
+  *opened = filtered;
+  return 0;
+}
+
+// Cut to length 0 only once the handle is the file at the name. An existing file keeps
+// its attributes, hidden and system among them (CREATE_ALWAYS would refuse such a file),
+// as a cut file keeps its mode on Linux.
+int CreateOrCutAtTheName(const std::wstring& name, HostHandle* file) {
+  HANDLE handle = nullptr;
+  if (const int error = OpenAtTheName(name, &handle)) return error;
+  if (!SetEndOfFile(handle)) {
+    const int error = LastError(HostCallKind::Write);
+    CloseHandle(handle);
+    return error;
+  }
+  *file = AsHostHandle(handle);
+  return 0;
+}
+
 // A console read that returned nothing because Ctrl-C came.
 bool ConsoleReadBrokenByCtrl(HANDLE handle) {
   return IsConsole(handle) && WaitForCtrl(CTRL_SETTLE_MS);
@@ -93,13 +160,9 @@ int WindowsOpen(const char* path, OpenMode mode, HostHandle* file) {
   // Windows refuses to write a read-only file even to an administrator; Wine run by root
   // would write it, so the attribute is asked first.
   if (IsReadOnlyFile(name)) return ACCESS_DENIED;
-  HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr,
-                              Disposition(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return LastError(HostCallKind::Other);
-  if (!IsDiskFile(handle)) {
-    CloseHandle(handle);
-    return ACCESS_DENIED;
-  }
+  if (mode == OpenMode::CreateOrCut) return CreateOrCutAtTheName(name, file);
+  HANDLE handle = nullptr;
+  if (const int error = OpenDiskFile(name, Disposition(mode), 0, &handle)) return error;
   *file = AsHostHandle(handle);
   return 0;
 }
@@ -328,6 +391,7 @@ constexpr HostCalls WINDOWS_HOST_CALLS = {
     .WaitReadable = WindowsWaitReadable,
     .WaitWritable = WindowsWaitWritable,
     .Pause = WindowsPause,
+    .CommandTail = WindowsCommandTail,
     .Prepare = WindowsPrepare,
     .InterruptPending = WindowsInterruptPending,
     .Exit = WindowsExit,

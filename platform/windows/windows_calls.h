@@ -28,6 +28,9 @@ void WindowsCloseScan(HostHandle scan);
 int WindowsLock(HostHandle file, LockKind kind);
 int WindowsUnlock(HostHandle file);
 
+// The command line (windows_command_line.cc).
+int WindowsCommandTail(int argc, char** argv, std::string* tail);
+
 // The console and the process (host_windows.cc; Ctrl-C and the wait for input in
 // windows_interrupt.cc).
 HostHandle WindowsStandard(StandardStream stream);

@@ -76,6 +76,14 @@ NameParts SplitName(const char* path) {
           slashed.substr(nameAt)};
 }
 
+// Compared as Windows compares its names, letter case aside.
+bool SameIgnoringCase(const std::string& one, const std::string& other) {
+  const std::wstring first = WindowsPath(one.c_str());
+  const std::wstring second = WindowsPath(other.c_str());
+  return CompareStringOrdinal(first.c_str(), static_cast<int>(first.size()), second.c_str(),
+                              static_cast<int>(second.size()), TRUE) == CSTR_EQUAL;
+}
+
 // The name as Windows reads it: without the dots and spaces at its end.
 std::wstring AsWindowsReads(std::wstring name) {
   while (!name.empty() && (name.back() == L'.' || name.back() == L' ')) name.pop_back();
@@ -110,12 +118,18 @@ ExactEntry FindExactEntry(const char* path) {
   WIN32_FIND_DATAW entry;
   HANDLE search = FindFirstFileW(InWindowsDirectory(directory, L"*").c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return {ExactEntry::Outcome::Missing, L"", 0};
+  // Letter case counts no more here than in any other name Windows is given: the entry
+  // spelled as typed where a case-sensitive directory holds more than one, else one that
+  // differs from it in letter case alone.
   ExactEntry exact{ExactEntry::Outcome::Missing, L"", 0};
   do {
-    if (ToolName(entry.cFileName, entry.cAlternateFileName) == name) {
+    const std::string found = ToolName(entry.cFileName, entry.cAlternateFileName);
+    if (found == name) {
       exact = Reach(directory, entry);
       break;
     }
+    if (exact.Found == ExactEntry::Outcome::Missing && SameIgnoringCase(found, name))
+      exact = Reach(directory, entry);
   } while (FindNextFileW(search, &entry));
   FindClose(search);
   return exact;

@@ -12,7 +12,9 @@
 #include "platform/windows/windows_error.h"
 #include "platform/windows/windows_exact_name.h"
 #include "platform/windows/windows_handle.h"
+#include "platform/windows/windows_link.h"
 #include "platform/windows/windows_path.h"
+#include "platform/windows/windows_stand_in.h"
 
 namespace {
 // Errors that mean the name leads nowhere.
@@ -32,14 +34,6 @@ bool IsMissing(DWORD error) {
   }
 }
 
-// A symbolic link or a junction, seen as itself (opened with FILE_FLAG_OPEN_REPARSE_POINT).
-bool IsLink(HANDLE handle) {
-  FILE_ATTRIBUTE_TAG_INFO tag;
-  if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)) return false;
-  return (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-         (tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT);
-}
-
 int Describe(HANDLE handle, bool followLinks, NameInfo* info) {
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     *info = {NameKind::Other, {}};
@@ -50,7 +44,7 @@ int Describe(HANDLE handle, bool followLinks, NameInfo* info) {
     return HostErrorFromWindows(GetLastError(), HostCallKind::Other);
   }
   info->Identity = IdentityOf(information);
-  if (!followLinks && IsLink(handle)) {
+  if (!followLinks && ReparseKindOf(handle) == ReparseKind::Link) {
     info->Kind = NameKind::Other;
   } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     info->Kind = NameKind::Directory;
@@ -142,13 +136,17 @@ int WindowsOpenScan(const char* directory, HostHandle* scan) {
 int WindowsNextEntry(HostHandle scan, std::string* name) {
   auto* scanning = reinterpret_cast<DirectoryScan*>(scan);
   if (scanning == nullptr || scan == NO_HOST_HANDLE) return INVALID_HANDLE;
-  if (!scanning->EntryWaiting) {
-    if (scanning->Search == INVALID_HANDLE_VALUE) return HOST_NO_MORE_ENTRIES;
-    if (!FindNextFileW(scanning->Search, &scanning->Entry)) {
-      return HostErrorFromWindows(GetLastError(), HostCallKind::Other);
+  // Another run's new library, seen before it has its name, is passed by: it is gone or
+  // renamed by the time it would be opened.
+  do {
+    if (!scanning->EntryWaiting) {
+      if (scanning->Search == INVALID_HANDLE_VALUE) return HOST_NO_MORE_ENTRIES;
+      if (!FindNextFileW(scanning->Search, &scanning->Entry)) {
+        return HostErrorFromWindows(GetLastError(), HostCallKind::Other);
+      }
     }
-  }
-  scanning->EntryWaiting = false;
+    scanning->EntryWaiting = false;
+  } while (IsStandInName(scanning->Entry.cFileName));
   *name = ToolName(scanning->Entry.cFileName, scanning->Entry.cAlternateFileName);
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <string_view>
 
 namespace {
 // The wide text of `length` bytes, or an empty text when there are none.
@@ -63,8 +64,31 @@ std::wstring InWindowsDirectory(const std::wstring& directory, const std::wstrin
   return last == L'\\' || last == L'/' || drive ? directory + name : directory + L"\\" + name;
 }
 
-// Windows' own full form of a device name is the device path \\.\NAME.
+namespace {
+bool StartsWithIgnoringCase(std::wstring_view text, std::wstring_view start) {
+  return text.size() >= start.size() &&
+         CompareStringOrdinal(text.data(), static_cast<int>(start.size()), start.data(),
+                              static_cast<int>(start.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Behind \\?\ only a drive, a network share (UNC\) or a volume (Volume{...}) leads to
+// files; anything else there is an object of Windows' device directory: CON, NUL, a
+// pipe, GLOBALROOT and every device under it.
+bool IsLiteralDeviceName(std::wstring_view path) {
+  constexpr std::wstring_view LITERAL = L"\\\\?\\";
+  if (!path.starts_with(LITERAL)) return false;
+  const std::wstring_view rest = path.substr(LITERAL.size());
+  const bool drive = rest.size() >= 2 && rest[1] == L':' &&
+                     ((rest[0] >= L'A' && rest[0] <= L'Z') || (rest[0] >= L'a' && rest[0] <= L'z'));
+  return !drive && !StartsWithIgnoringCase(rest, L"UNC\\") &&
+         !StartsWithIgnoringCase(rest, L"Volume{");
+}
+}  // namespace
+
+// Windows' own full form of a device name is the device path \\.\NAME; a \\?\ name
+// Windows passes on as it stands.
 bool IsDeviceName(const std::wstring& path) {
+  if (IsLiteralDeviceName(path)) return true;
   wchar_t full[MAX_PATH];
   const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
   return length > 4 && length < MAX_PATH && std::wcsncmp(full, L"\\\\.\\", 4) == 0;
@@ -77,4 +101,10 @@ std::string ToolName(const wchar_t* name, const wchar_t* shortName) {
   bool shortLossy = false;
   std::string narrowShort = Narrow(Unparted(shortName, &shortLossy).c_str(), &shortLossy);
   return shortLossy ? narrow : narrowShort;
+}
+
+bool NarrowExactly(const wchar_t* text, std::string* bytes) {
+  bool lossy = false;
+  *bytes = Narrow(text, &lossy);
+  return !lossy;
 }

@@ -21,3 +21,8 @@ bool IsDeviceName(const std::wstring& path);
 // the volume keeps one that can be carried (it opens the same file), otherwise with '?'
 // for each character the code page lacks and for each '\\'.
 std::string ToolName(const wchar_t* name, const wchar_t* shortName);
+
+// The tool's bytes for `text`, or false when a character has none in the ANSI code page:
+// no best fit is taken, since a stand-in would be another character and its `?` a
+// wildcard.
+bool NarrowExactly(const wchar_t* text, std::string* bytes);

@@ -260,4 +260,26 @@ TEST(WindowsStreamNames, AColonPastTheDriveStopsWithAccessDenied) {
   WriteBytes(dir / "LIB", BuildLibrary({{"A.TXT", "a"}}));
   EXPECT_TRUE(StoppedAfter(RunTool(dir.Path(), {"d", "LIB:S", "0"}), "", ACCESS_DENIED));
 }
+
+// The library named exactly as typed, trailing dot included, is the one opened in every
+// letter case, though Windows itself would drop the dot and open the plain name.
+TEST(WindowsTypedNames, ATrailingDotLeadsToItsOwnFileInAnyLetterCase) {
+  TempDir dir;
+  WriteBytes(dir / "L.LIB", BuildLibrary({{"PLAIN.TXT", "plain"}}));
+  WriteExact(dir, L"L.LIB.", BuildLibrary({{"DOTTED.TXT", "dotted"}}));
+  const ToolRun exact = RunTool(dir.Path(), {"d", "L.LIB.", "0"});
+  ASSERT_EQ(exact.Status, 0);
+  ASSERT_NE(exact.Out.find("DOTTED"), std::string::npos) << exact.Out;
+  for (const std::string typed : {"l.lib.", "L.lib.", "l.LIB."}) {
+    SCOPED_TRACE(typed);
+    const ToolRun run = RunTool(dir.Path(), {"d", typed, "0"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, exact.Out);
+    const ToolRun extract = RunTool(dir.Path(), {"x", typed, "0", "dotted.txt"});
+    EXPECT_EQ(extract.Out, Lines({"extracting DOTTED.TXT from " + typed + "...",
+                                  "found at #1: writing into file..."}));
+    EXPECT_EQ(ReadBytes(dir / "DOTTED.TXT"), "dotted");
+    fs::remove(dir / "DOTTED.TXT");
+  }
+}
 }  // namespace

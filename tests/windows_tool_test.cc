@@ -113,7 +113,8 @@ TEST(WindowsDirectoryAsLibrary, IsAccessDenied) {
 // as the file an entry is written to they stop the run with 5 at once, in any case and
 // with any extension.
 TEST(WindowsDeviceNames, AsTheLibraryOrTheOutputStopWithAccessDenied) {
-  for (const std::string device : {"CON", "AUX", "NUL", "nul.txt", "Con.Lib"}) {
+  for (const std::string device : {"CON", "AUX", "NUL", "nul.txt", "Con.Lib", "\\\\?\\CON",
+                                   "//?/nul", "\\\\?\\GLOBALROOT\\Device\\Null"}) {
     SCOPED_TRACE(device);
     TempDir dir;
     WriteBytes(dir / "A.TXT", "a");
@@ -148,5 +149,56 @@ TEST(WindowsDeviceNames, AsASourceMatchNothing) {
     EXPECT_EQ(run.Out, missing.Out);
     EXPECT_FALSE(fs::exists(dir / "LIB"));
   }
+}
+
+// Another run's new library has a stand-in name until it is renamed, at any moment: a
+// search of its directory passes it by, and adds every other name, one much like it too.
+TEST(WindowsStandIn, AnotherRunsNewLibraryIsNoFileToAdd) {
+  TempDir dir;
+  const std::string standIn = "~zdr0123456789abcdef.tmp";
+  WriteBytes(dir / standIn, "another run's library");
+  WriteBytes(dir / "A.TXT", "a");
+  WriteBytes(dir / "~zdr0123.tmp", "mine");
+  const ToolRun run = RunTool(dir.Path(), {"a", "LIB", "0", "*.*"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, Lines({"adding A.TXT to LIB [new file] -OK", "adding ~ZDR0123.TMP to LIB -OK",
+                            "", "2 file(s) added."}));
+  EXPECT_EQ(ReadBytes(dir / standIn), "another run's library");
+}
+
+// A hidden or system file is written out as any other, and keeps its attributes, as a
+// file cut on Linux keeps its mode.
+TEST(WindowsHiddenFile, ExtractedOverKeepsItsAttributes) {
+  for (const DWORD attribute : {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
+    SCOPED_TRACE(attribute);
+    TempDir dir;
+    WriteBytes(dir / "LIB", BuildLibrary({{"A.TXT", "stored"}}));
+    WriteBytes(dir / "A.TXT", "the old, longer bytes");
+    ASSERT_TRUE(SetFileAttributesW((dir / "A.TXT").c_str(), attribute));
+    const ToolRun run = RunTool(dir.Path(), {"x", "LIB", "0", "A.TXT"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out,
+              Lines({"extracting A.TXT from LIB...", "found at #1: writing into file..."}));
+    EXPECT_EQ(ReadBytes(dir / "A.TXT"), "stored");
+    EXPECT_NE(GetFileAttributesW((dir / "A.TXT").c_str()) & attribute, 0u);
+  }
+}
+
+// zdrtool.exe carries the manifest that lets its paths grow past MAX_PATH.
+TEST(WindowsManifest, DeclaresLongPathAwareness) {
+  wchar_t self[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const fs::path tool = fs::path(std::wstring(self, length)).parent_path() / ZDRTOOL_PATH;
+  const HMODULE module = LoadLibraryExW(tool.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr) << GetLastError();
+  const HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+  ASSERT_NE(resource, nullptr) << "no manifest";
+  const HGLOBAL loaded = LoadResource(module, resource);
+  const std::string manifest(static_cast<const char*>(LockResource(loaded)),
+                             SizeofResource(module, resource));
+  FreeLibrary(module);
+  EXPECT_NE(manifest.find("xmlns:ws2=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\""),
+            std::string::npos);
+  EXPECT_NE(manifest.find("<ws2:longPathAware>true</ws2:longPathAware>"), std::string::npos);
 }
 }  // namespace

@@ -1,6 +1,8 @@
 // Runs the tool on Windows in a child process with its standard input and output on
 // files, so nothing can block on a pipe, and ends it if it hangs. The tool is found beside
 // the test program; the exit status is the child's whole exit code.
+#include "support/tool_run_windows.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -31,24 +33,6 @@ std::wstring Wide(const std::string& bytes) {
       L'\0');
   MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), static_cast<int>(wide.size()));
   return wide;
-}
-
-// One argument quoted so that the C runtime's command-line split gives it back unchanged:
-// backslashes are doubled only where a quote follows them.
-std::wstring Quoted(const std::wstring& arg) {
-  std::wstring quoted = L"\"";
-  std::size_t backslashes = 0;
-  for (const wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(backslashes * 2, L'\\');
-  return quoted + L"\"";
 }
 
 // The parent's environment with the run's own settings after it (a later one wins).
@@ -83,8 +67,8 @@ bool IsClosed(const RunOptions& options, int descriptor) {
 }
 }  // namespace
 
-ToolRun RunTool(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                const RunOptions& options) {
+ToolRun RunToolLine(const std::filesystem::path& dir, const std::wstring& words,
+                    const RunOptions& options) {
   ToolRun run;
   if (AsksForPosixOnly(options)) {
     ADD_FAILURE() << "a run with a file-size limit or Ctrl-C has no Windows counterpart here";
@@ -99,8 +83,8 @@ ToolRun RunTool(const std::filesystem::path& dir, const std::vector<std::string>
 
   const std::filesystem::path program =
       ProgramPath(options.Program.empty() ? std::filesystem::path(ZDRTOOL_PATH) : options.Program);
-  std::wstring line = Quoted(program.wstring());
-  for (const std::string& arg : args) line += L" " + Quoted(Wide(arg));
+  // The program's name quoted, as Windows finds it; the tool splits the rest itself.
+  std::wstring line = L"\"" + program.wstring() + L"\" " + words;
   std::wstring environment = EnvironmentBlock(options.Environment);
 
   STARTUPINFOW startup = {};
@@ -130,4 +114,13 @@ ToolRun RunTool(const std::filesystem::path& dir, const std::vector<std::string>
   run.Status = static_cast<int>(status);
   if (options.StdoutPath.empty()) run.Out = ReadBytes(outFile);
   return run;
+}
+
+// The words joined with single blanks, as the tool's other hosts hand them over: the tool
+// splits its command line at every blank, with no quoting.
+ToolRun RunTool(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                const RunOptions& options) {
+  std::wstring words;
+  for (std::size_t i = 0; i < args.size(); ++i) words += (i > 0 ? L" " : L"") + Wide(args[i]);
+  return RunToolLine(dir, words, options);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/windows/windows_link.h"
 #include "windows_scratch.h"
 
 namespace {
@@ -125,6 +126,45 @@ TEST_F(WindowsFiles, CreateModesCutOrKeepTheBytes) {
   EXPECT_EQ(size, 0);
   EXPECT_EQ(Host.Size(madeCut, &size), 0);
   EXPECT_EQ(size, 0);
+}
+
+// Wine makes no reparse point (its CreateSymbolicLinkW makes nothing, and a Unix link
+// shows as the file it leads to), so the rule by which a name about to be cut is refused
+// is tried on the tags a handle opened on the name itself reports. Every tag that stands
+// for another name is a link, whoever owns it; a filter's file is none.
+TEST(WindowsLinks, ATagThatStandsForAnotherNameIsALink) {
+  constexpr DWORD REPARSE = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_ARCHIVE;
+  constexpr DWORD WSL_LINK = 0xA000001D;      // IO_REPARSE_TAG_LX_SYMLINK
+  constexpr DWORD DEDUPLICATED = 0x80000013;  // IO_REPARSE_TAG_DEDUP
+  constexpr DWORD CLOUD_FILE = 0x9000001A;    // IO_REPARSE_TAG_CLOUD_6
+  struct Case {
+    DWORD Attributes;
+    DWORD Tag;
+    ReparseKind Kind;
+  };
+  for (const Case& c : std::vector<Case>{
+           {FILE_ATTRIBUTE_ARCHIVE, 0, ReparseKind::None},
+           {FILE_ATTRIBUTE_NORMAL, IO_REPARSE_TAG_SYMLINK, ReparseKind::None},
+           {REPARSE, IO_REPARSE_TAG_SYMLINK, ReparseKind::Link},
+           {REPARSE, IO_REPARSE_TAG_MOUNT_POINT, ReparseKind::Link},
+           {REPARSE, WSL_LINK, ReparseKind::Link},
+           {REPARSE, DEDUPLICATED, ReparseKind::Filtered},
+           {REPARSE, CLOUD_FILE, ReparseKind::Filtered},
+       }) {
+    EXPECT_EQ(ReparseKindOf(c.Attributes, c.Tag), c.Kind) << std::hex << c.Tag;
+  }
+}
+
+// A file about to be cut is opened at its name without following it; a plain file there
+// is still cut, and a hidden one keeps its attribute.
+TEST_F(WindowsFiles, CuttingAHiddenFileKeepsItHidden) {
+  WriteWholeFile(dir_ / "HIDDEN.DAT", "old bytes");
+  ASSERT_TRUE(SetFileAttributesW(Wide(dir_ / "HIDDEN.DAT").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  HostHandle cut = MustOpen(dir_ / "HIDDEN.DAT", OpenMode::CreateOrCut);
+  std::int64_t size = -1;
+  EXPECT_EQ(Host.Size(cut, &size), 0);
+  EXPECT_EQ(size, 0);
+  EXPECT_NE(GetFileAttributesW(Wide(dir_ / "HIDDEN.DAT").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
 
 TEST_F(WindowsFiles, EveryByteGoesThroughUnchanged) {

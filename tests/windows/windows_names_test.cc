@@ -172,8 +172,11 @@ TEST_F(WindowsNames, ANameWindowsWouldRewriteLeadsToItsOwnEntry) {
     Host.Close(file);
     EXPECT_EQ(std::string(buffer, read.Done), bytes) << name;
   }
-  // Without an entry of exactly that name, the name means what Windows makes of it.
+  // Without an entry of that name, the name means what Windows makes of it; one that
+  // differs from an entry's in letter case alone leads to that entry, as any name does.
   EXPECT_EQ(StatOf(dir_ / "sp.txt. ", true).Kind, NameKind::Missing);
-  EXPECT_EQ(StatOf(dir_ / "SP.TXT ", true).Kind, NameKind::Missing);
+  EXPECT_EQ(StatOf(dir_ / "SP.TXT ", true).Kind, NameKind::Regular);
+  EXPECT_EQ(StatOf(dir_ / "SP.TXT ", true).Identity, StatOf(dir_ / "sp.txt ", true).Identity);
+  EXPECT_NE(StatOf(dir_ / "DOT.TXT.", true).Identity, StatOf(dir_ / "dot.txt", true).Identity);
 }
 }  // namespace

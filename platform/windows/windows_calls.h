@@ -2,6 +2,8 @@
 // which host_windows.cc fills with them. Only the Windows host includes this.
 #pragma once
 
+#include <windows.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,6 +29,14 @@ void WindowsCloseScan(HostHandle scan);
 // The library lock (windows_lock.cc).
 int WindowsLock(HostHandle file, LockKind kind);
 int WindowsUnlock(HostHandle file);
+
+// The directory lock (windows_directory_lock.cc): OpenDirectory's handle is a mutex, which
+// Lock, Unlock and Close hand on to these.
+int WindowsOpenDirectory(const char* directory, HostHandle* handle);
+bool IsDirectoryLock(HANDLE handle);
+int LockDirectory(HANDLE mutex);
+int UnlockDirectory(HANDLE mutex);
+int CloseDirectoryLock(HANDLE mutex);
 
 // The console and the process (host_windows.cc; Ctrl-C and the wait for input in
 // windows_interrupt.cc).

@@ -43,10 +43,10 @@ DWORD MutexName(const char* directory, wchar_t (&name)[96]) {
   if (!known) return ERROR_NOT_SUPPORTED;
   const FileIdentity identity = IdentityOf(information);
   // Global: runs in other sessions (a service, another user at the same machine) meet it.
-  std::swprintf(name, 96, L"Global\\zdrtool-directory-%llx-%llx",
-                static_cast<unsigned long long>(identity.Device),
-                static_cast<unsigned long long>(identity.File));
-  return 0;
+  const int written = std::swprintf(name, 96, L"Global\\zdrtool-directory-%llx-%llx",
+                                    static_cast<unsigned long long>(identity.Device),
+                                    static_cast<unsigned long long>(identity.File));
+  return written > 0 ? 0 : ERROR_NOT_SUPPORTED;
 }
 }  // namespace
 

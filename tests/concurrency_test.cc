@@ -238,10 +238,8 @@ TEST(ConcurrentAdds, NewLibraryIsMadeOnceWhenRunsCollide) {
 
 // Runs that name one missing library in three letter cases, started at once: names are
 // one name whatever their case, so one library is made and holds every run's file.
+// Under Wine the directory tells case as the Linux one beneath it does.
 TEST(ConcurrentAdds, NewLibraryIsMadeOnceWhateverTheSpelling) {
-  // Windows makes two spellings one name in its file system; Wine, on a file system that
-  // tells case, does not always see the other spelling when it names a new file.
-  SKIP_ON_WINDOWS("the directory lock is the POSIX host's");
   const std::vector<std::string> spellings = {"../lib", "../LIB", "../Lib"};
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));

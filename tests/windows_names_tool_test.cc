@@ -94,6 +94,65 @@ TEST(WindowsFoundNames, EachFileIsStoredWithItsOwnBytes) {
   }
 }
 
+// A directory whose name ends in a dot, beside its plain twin: every name through it
+// leads into that very directory, whether it is searched, read or made.
+TEST(WindowsFoundNames, ADottedDirectoryIsNotItsPlainTwin) {
+  TempDir dir;
+  ASSERT_TRUE(CreateDirectoryW(ExactPath(dir, L"sub").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(ExactPath(dir, L"sub.").c_str(), nullptr));
+  WriteExact(dir, L"sub\\A.TXT", "PLAIN\n");
+  WriteExact(dir, L"sub.\\A.TXT", "DOTTED\n");
+  WriteBytes(dir / "B.TXT", "TOP\n");
+
+  const ToolRun searched = RunTool(dir.Path(), {"a", "W.LIB", "0", "sub.\\*.TXT"});
+  EXPECT_EQ(searched.Status, 0) << searched.Out;
+  EXPECT_EQ(StoredBytes(dir / "W.LIB"), std::vector<std::string>{"DOTTED\n"}) << searched.Out;
+
+  const ToolRun made = RunTool(dir.Path(), {"a", "sub.\\N.LIB", "0", "B.TXT"});
+  EXPECT_EQ(made.Status, 0) << made.Out;
+  EXPECT_EQ(StoredBytes(fs::path(ExactPath(dir, L"sub.\\N.LIB"))),
+            std::vector<std::string>{"TOP\n"});
+  EXPECT_FALSE(fs::exists(dir / "sub" / "N.LIB"));
+
+  const std::string library = BuildLibrary({{"X.TXT", "x"}});
+  WriteExact(dir, L"sub.\\X.LIB", library);
+  const ToolRun listed = RunTool(dir.Path(), {"d", "sub.\\X.LIB", "0"}, std::string());
+  WriteBytes(dir / "X.LIB", library);
+  EXPECT_EQ(listed.Status, 0) << listed.Out;
+  EXPECT_EQ(listed.Out, RunTool(dir.Path(), {"d", "X.LIB", "0"}, std::string()).Out);
+  // A scan of the scratch directory would go into `sub` for `sub.`: it is emptied here.
+  for (const wchar_t* name : {L"sub.\\A.TXT", L"sub.\\N.LIB", L"sub.\\X.LIB"})
+    DeleteFileW(ExactPath(dir, name).c_str());
+  EXPECT_TRUE(RemoveDirectoryW(ExactPath(dir, L"sub.").c_str())) << GetLastError();
+}
+
+// Roots that are cut short or name no directory, as the library and as the mask: each
+// run ends as a run ends, with its failure line or its normal last line, never by a
+// crash.
+TEST(WindowsPrefixedNames, AShortOrOddRootEndsTheRunProperly) {
+  TempDir dir;
+  WriteBytes(dir / "A.TXT", "a");
+  for (const std::string root :
+       {"\\\\", "\\\\?", "\\\\?\\", "\\\\.", "\\\\.\\", "//?", "//?/", "//.",
+        "\\\\?\\C:", "\\\\?\\UNC", "\\\\?\\UNC\\", "\\\\server", "\\\\server\\"}) {
+    SCOPED_TRACE(root);
+    const ToolRun listed = RunTool(dir.Path(), {"d", root, "0"}, std::string());
+    EXPECT_TRUE(listed.Status > 0 && listed.Status < 255 &&
+                IsFailureLine(listed.Out, listed.Status))
+        << listed.Status << " " << listed.Out;
+    const ToolRun added = RunTool(dir.Path(), {"a", "L.DAT", "0", root});
+    EXPECT_EQ(added.Status, 0) << added.Out;
+    EXPECT_EQ(added.Out, Lines({"", "0 file(s) added."}));
+    const ToolRun into = RunTool(dir.Path(), {"a", root, "0", "A.TXT"});
+    EXPECT_NE(into.Status, 0) << into.Out;
+    EXPECT_TRUE(
+        into.Out.starts_with("adding A.TXT to " + root) &&
+        IsFailureLine(std::string_view(into.Out).substr(into.Out.rfind("Runtime")), into.Status))
+        << into.Status << " " << into.Out;
+  }
+  EXPECT_FALSE(fs::exists(dir / "L.DAT"));
+}
+
 // Whether `directory` holds an entry called `name` in any letter case; one that a faulty
 // run made is removed, so that it is not left for the next run.
 bool HoldsAndRemoves(const std::wstring& directory, const std::wstring& name) {

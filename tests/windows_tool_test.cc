@@ -1,7 +1,8 @@
 // What Windows refuses where Linux has no counterpart, seen from outside the tool: a file
 // with the read-only attribute, a file another process holds without sharing, a
 // directory as the library, and device names. Each is a failure stop with its code, at
-// once, and the library is left as it was.
+// once, and the library is left as it was. Standard output into a pipe nobody reads any
+// more ends the run as a full disk does.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -12,6 +13,7 @@
 #include "support/library_file.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
+#include "support/windows_start.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -200,5 +202,72 @@ TEST(WindowsManifest, DeclaresLongPathAwareness) {
   EXPECT_NE(manifest.find("xmlns:ws2=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\""),
             std::string::npos);
   EXPECT_NE(manifest.find("<ws2:longPathAware>true</ws2:longPathAware>"), std::string::npos);
+}
+
+// The two ends a Windows pipe's reader leaves behind: an anonymous pipe whose read end is
+// closed, and a named pipe whose server has disconnected its client. `Make` gives the
+// write end, inheritable, and `Keep` what must stay open until the run has ended.
+struct QuitReader {
+  std::string Title;
+  HANDLE (*Make)(HANDLE* keep);
+};
+
+HANDLE AnonymousPipeClosed(HANDLE* keep) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE read = nullptr, write = nullptr;
+  if (!CreatePipe(&read, &write, &inherit, 0)) return nullptr;
+  CloseHandle(read);
+  *keep = nullptr;
+  return write;
+}
+
+HANDLE NamedPipeDisconnected(HANDLE* keep) {
+  const std::wstring name = L"\\\\.\\pipe\\zdrquit" + std::to_wstring(GetCurrentProcessId());
+  *keep = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, 0, 1, 4096, 4096, 0, nullptr);
+  if (*keep == INVALID_HANDLE_VALUE) return nullptr;
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE write = CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
+  DisconnectNamedPipe(*keep);
+  return write == INVALID_HANDLE_VALUE ? nullptr : write;
+}
+
+// The tool's exit status with standard output on `out`.
+int StatusWritingTo(const fs::path& dir, const std::string& args, HANDLE out) {
+  wchar_t self[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const fs::path program = fs::path(std::wstring(self, length)).parent_path() / ZDRTOOL_PATH;
+  std::wstring line = L"zdrtool " + fs::path(args).wstring();
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out;
+  PROCESS_INFORMATION process = {};
+  if (!StartProcess(program.c_str(), line.data(), 0, nullptr, dir.c_str(), &startup, &process))
+    return -1;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(status);
+}
+
+// Output that cannot go anywhere is the short write of a full disk (101), however the
+// pipe's reader has gone; the library is left as it was.
+TEST(WindowsPipeWithoutReader, EndsAsAFullDiskDoes) {
+  constexpr int SHORT_WRITE = 101;
+  const QuitReader cases[] = {{"an anonymous pipe's read end closed", AnonymousPipeClosed},
+                              {"a named pipe's server disconnected", NamedPipeDisconnected}};
+  for (const QuitReader& c : cases) {
+    SCOPED_TRACE(c.Title);
+    Scene scene;
+    HANDLE keep = nullptr;
+    HANDLE out = c.Make(&keep);
+    ASSERT_NE(out, nullptr) << GetLastError();
+    EXPECT_EQ(StatusWritingTo(scene.dir.Path(), "d LIB 0", out), SHORT_WRITE);
+    CloseHandle(out);
+    if (keep != nullptr) CloseHandle(keep);
+    EXPECT_EQ(ReadBytes(scene.dir / "LIB"), scene.library);
+  }
 }
 }  // namespace

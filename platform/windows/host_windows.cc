@@ -153,7 +153,7 @@ int WindowsOpen(const char* path, OpenMode mode, HostHandle* file) {
   // where there is one; one that no name Windows takes leads to is refused.
   const ExactEntry exact = FindExactEntry(path);
   if (exact.Found == ExactEntry::Outcome::Unreachable) return ACCESS_DENIED;
-  if (exact.Found == ExactEntry::Outcome::Reachable) name = exact.Path;
+  if (!exact.Path.empty()) name = exact.Path;
   // An entry written out under another file's short name would overwrite that file, one
   // the user never named: a file is cut only under its own name.
   if (mode == OpenMode::CreateOrCut && IsAliasOfAnother(path)) return ACCESS_DENIED;
@@ -189,7 +189,11 @@ HostIo WindowsWrite(HostHandle file, const void* buffer, std::size_t count) {
   if (WriteFile(handle, buffer, TransferCount(count), &done, nullptr) || done > 0) {
     return {done, 0};
   }
-  return {0, LastError(HostCallKind::Write)};
+  const DWORD error = GetLastError();
+  // A console write that Ctrl-C broke off may have shown part of its text without saying
+  // how much: it counts as shown, so that no part of a line is shown twice.
+  if (error == ERROR_OPERATION_ABORTED && IsConsole(handle)) return {TransferCount(count), 0};
+  return {0, HostErrorFromWindows(error, HostCallKind::Write)};
 }
 
 int WindowsSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_t* position) {
@@ -237,6 +241,7 @@ int WindowsIdentify(HostHandle file, FileIdentity* identity) {
 int WindowsClose(HostHandle file) {
   HANDLE handle = AsWindowsHandle(file);
   if (handle == nullptr) return INVALID_HANDLE;
+  if (IsDirectoryLock(handle)) return CloseDirectoryLock(handle);
   return CloseHandle(handle) ? 0 : LastError(HostCallKind::Other);
 }
 
@@ -282,9 +287,6 @@ void WindowsPrepare() {
 void WindowsExit(int status) { ExitProcess(static_cast<UINT>(status)); }
 
 namespace {
-// Windows finds a name whatever its letter case: two spellings are one file already.
-int WindowsOpenDirectory(const char*, HostHandle*) { return HOST_NOT_SUPPORTED; }
-
 // Tries this many stand-in names, each new, before the caller makes the file the plain way;
 // a name is taken only by chance, so the first is all but always free.
 constexpr int STAND_IN_TRIES = 8;
@@ -303,7 +305,7 @@ void Discard(HANDLE handle) { DeleteOnClose(handle, true); }
 // fails while that name is taken. Until then it is deleted when its handle is closed, so
 // a run that fails or is killed leaves nothing behind.
 int WindowsCreateUnpublished(const char* directory, HostHandle* file) {
-  const std::wstring where = WindowsPath(directory);
+  const std::wstring where = ExactWindowsPath(directory);
   // A device's name (\\.\NAME) leads to no directory; the plain create refuses it.
   if (IsDeviceName(where)) return ACCESS_DENIED;
   for (int tried = 0; tried < STAND_IN_TRIES; ++tried) {
@@ -331,10 +333,13 @@ int WindowsCreateUnpublished(const char* directory, HostHandle* file) {
 
 int WindowsPublish(HostHandle file, const char* path) {
   HANDLE handle = AsWindowsHandle(file);
-  const std::wstring given = WindowsPath(path);
+  const std::wstring given = ExactWindowsPath(path);
   std::wstring target(MAX_PATH * 4, L'\0');
-  const DWORD length =
-      GetFullPathNameW(given.c_str(), static_cast<DWORD>(target.size()), target.data(), nullptr);
+  // A \\?\ path is whole as it stands; the full-path call would drop a trailing dot in it.
+  const DWORD length = given.starts_with(L"\\\\?\\") && given.size() < target.size()
+                           ? static_cast<DWORD>(given.copy(target.data(), given.size()))
+                           : GetFullPathNameW(given.c_str(), static_cast<DWORD>(target.size()),
+                                              target.data(), nullptr);
   const bool refused = IsDeviceName(given) || NamesAStream(path);
   if (refused || length == 0 || length >= target.size()) {
     Discard(handle);

@@ -2,6 +2,8 @@
 // which host_windows.cc fills with them. Only the Windows host includes this.
 #pragma once
 
+#include <windows.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,6 +32,13 @@ int WindowsUnlock(HostHandle file);
 
 // The command line (windows_command_line.cc).
 int WindowsCommandTail(int argc, char** argv, std::string* tail);
+// The directory lock (windows_directory_lock.cc): OpenDirectory's handle is a mutex, which
+// Lock, Unlock and Close hand on to these.
+int WindowsOpenDirectory(const char* directory, HostHandle* handle);
+bool IsDirectoryLock(HANDLE handle);
+int LockDirectory(HANDLE mutex);
+int UnlockDirectory(HANDLE mutex);
+int CloseDirectoryLock(HANDLE mutex);
 
 // The console and the process (host_windows.cc; Ctrl-C and the wait for input in
 // windows_interrupt.cc).

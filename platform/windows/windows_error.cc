@@ -57,8 +57,9 @@ int HostErrorFromWindows(std::uint32_t error, HostCallKind call) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_FILE_TOO_LARGE:
-    case ERROR_BROKEN_PIPE:  // writing to a pipe whose reader is gone (a read takes it
-    case ERROR_NO_DATA:      // as the end of the input before asking here)
+    case ERROR_BROKEN_PIPE:         // writing to a pipe whose reader is gone (a read takes it
+    case ERROR_NO_DATA:             // as the end of the input before asking here), or a named
+    case ERROR_PIPE_NOT_CONNECTED:  // pipe's client whose server has disconnected it
       return HOST_DISK_FULL;
     case ERROR_OPERATION_ABORTED:  // the Ctrl-C handler cancelled a waiting call
       return HOST_INTERRUPTED;

@@ -39,6 +39,7 @@ bool TryLock(HANDLE handle, LockKind kind) {
 int WindowsLock(HostHandle file, LockKind kind) {
   HANDLE handle = AsWindowsHandle(file);
   if (handle == nullptr) return INVALID_HANDLE;
+  if (IsDirectoryLock(handle)) return LockDirectory(handle);
   if (TryLock(handle, kind)) return 0;
   const DWORD error = GetLastError();
   if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return HOST_LOCK_BUSY;
@@ -48,6 +49,7 @@ int WindowsLock(HostHandle file, LockKind kind) {
 int WindowsUnlock(HostHandle file) {
   HANDLE handle = AsWindowsHandle(file);
   if (handle == nullptr) return INVALID_HANDLE;
+  if (IsDirectoryLock(handle)) return UnlockDirectory(handle);
   OVERLAPPED at = LockedByte();
   if (UnlockFileEx(handle, 0, LOCK_LENGTH, 0, &at)) return 0;
   const DWORD error = GetLastError();

@@ -17,6 +17,10 @@
 #include "platform/windows/windows_stand_in.h"
 
 namespace {
+// ERROR_NO_SUCH_DEVICE, which the mingw-w64 headers lack: what opening a Unix socket gives
+// under Wine, where a Linux directory can hold one.
+constexpr DWORD NO_SUCH_DEVICE = 433;
+
 // Errors that mean the name leads nowhere.
 bool IsMissing(DWORD error) {
   switch (error) {
@@ -88,9 +92,8 @@ int WindowsStat(const char* path, bool followLinks, NameInfo* info) {
     *info = {directory ? NameKind::Directory : NameKind::Regular, {}};
     return 0;
   }
-  if (exact.Found == ExactEntry::Outcome::Reachable) {
-    name = exact.Path;
-  } else if (NamesAStream(path)) {
+  if (!exact.Path.empty()) name = exact.Path;
+  if (exact.Found != ExactEntry::Outcome::Reachable && NamesAStream(path)) {
     // No entry has that name; Windows would read a stream of another file.
     *info = {NameKind::Missing, {}};
     return 0;
@@ -101,6 +104,11 @@ int WindowsStat(const char* path, bool followLinks, NameInfo* info) {
                               flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
+    // Something is there that no call opens as a file (a socket): no file, as a FIFO is.
+    if (error == NO_SUCH_DEVICE) {
+      *info = {NameKind::Other, {}};
+      return 0;
+    }
     if (!IsMissing(error)) return HostErrorFromWindows(error, HostCallKind::Other);
     *info = {NameKind::Missing, {}};
     return 0;
@@ -111,7 +119,7 @@ int WindowsStat(const char* path, bool followLinks, NameInfo* info) {
 }
 
 int WindowsOpenScan(const char* directory, HostHandle* scan) {
-  const std::wstring name = WindowsPath(directory);
+  const std::wstring name = ExactWindowsPath(directory);
   auto* opened = new (std::nothrow) DirectoryScan;
   if (opened == nullptr) return GENERAL_FAILURE;
   opened->Search = FindFirstFileW(EveryEntryOf(name).c_str(), &opened->Entry);

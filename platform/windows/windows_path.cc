@@ -94,13 +94,16 @@ bool IsDeviceName(const std::wstring& path) {
   return length > 4 && length < MAX_PATH && std::wcsncmp(full, L"\\\\.\\", 4) == 0;
 }
 
-std::string ToolName(const wchar_t* name, const wchar_t* shortName) {
+std::string ToolName(const wchar_t* name, const wchar_t* shortName, bool* standIns) {
   bool lossy = false;
   std::string narrow = Narrow(Unparted(name, &lossy).c_str(), &lossy);
+  if (standIns) *standIns = lossy;
   if (!lossy || shortName == nullptr || shortName[0] == L'\0') return narrow;
   bool shortLossy = false;
   std::string narrowShort = Narrow(Unparted(shortName, &shortLossy).c_str(), &shortLossy);
-  return shortLossy ? narrow : narrowShort;
+  if (shortLossy) return narrow;
+  if (standIns) *standIns = false;
+  return narrowShort;
 }
 
 bool NarrowExactly(const wchar_t* text, std::string* bytes) {

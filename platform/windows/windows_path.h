@@ -19,8 +19,9 @@ bool IsDeviceName(const std::wstring& path);
 // A directory entry's name as the tool's bytes. A name that the ANSI code page cannot
 // carry, or that holds a '\\' (a Linux file system can), is given as its short name where
 // the volume keeps one that can be carried (it opens the same file), otherwise with '?'
-// for each character the code page lacks and for each '\\'.
-std::string ToolName(const wchar_t* name, const wchar_t* shortName);
+// for each character the code page lacks and for each '\\'; `standIns`, where given, tells
+// whether it was.
+std::string ToolName(const wchar_t* name, const wchar_t* shortName, bool* standIns = nullptr);
 
 // The tool's bytes for `text`, or false when a character has none in the ANSI code page:
 // no best fit is taken, since a stand-in would be another character and its `?` a

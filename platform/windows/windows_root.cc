@@ -26,9 +26,11 @@ std::size_t DriveRootLength(std::string_view name, std::size_t at) {
   return at + 2 < name.size() && name[at + 2] == '/' ? at + 3 : at + 2;
 }
 
-// Behind "//?/": a drive, a network share after "UNC/", or a volume's name.
+// Behind "//?/": a drive, a network share after "UNC/", or a volume's name. A name that
+// ends at or inside the prefix ("//?") is a root with nothing in it.
 std::size_t LiteralRootLength(std::string_view name) {
   constexpr std::size_t AFTER_PREFIX = 4;
+  if (name.size() <= AFTER_PREFIX) return name.size();
   if (IsDrive(name, AFTER_PREFIX)) return DriveRootLength(name, AFTER_PREFIX);
   const std::string_view rest = name.substr(AFTER_PREFIX);
   if (rest.size() >= 4 && EqualIgnoringCase(rest.substr(0, 4), "UNC/"))

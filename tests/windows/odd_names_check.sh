@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Found files whose names Windows cannot take as they stand (`*`, `?`, `|`, `\`, `:`),
-# made on the Linux side of Wine, where such names can be. `a` with `*.*` either stores
+# and entries that are no files (a FIFO, a socket, a dangling link), made on the Linux
+# side of Wine, where such names can be. `a` with `*.*` either stores
 # each one with its own bytes (opened by its short name) or stops with 5 on its line;
 # none is dropped without a word, none stored with another file's bytes.
 #   odd_names_check.sh WINE_RUN PREFIX ZDRTOOL_EXE
@@ -52,5 +53,42 @@ stored p|q.txt
 refused b\s.txt
 refused co:l.txt
 CASES
+
+# Directories that hold more than one such entry. A name with a `\` that comes out as
+# another found file's name is refused with 5 on its line, so neither file is taken for
+# the other; a FIFO, a socket or a dangling link is no file and is passed over.
+scene() {
+  n=$((n + 1))
+  dir=$scratch/$n
+  mkdir -p "$dir/src"
+}
+run_scene() {
+  status=0
+  (cd "$dir/src" && "$wine_run" "$prefix" "$tool" a ../LIB 0 '*.*' >../out) || status=$?
+  out=$(tr -d '\r' <"$dir/out")
+}
+
+scene
+printf 'question mark\n' >"$dir/src/a?b.txt"
+printf 'backslash\n' >"$dir/src/a\b.txt"
+run_scene
+if [ "$status" -ne 5 ] ||
+    ! grep -qE '^adding A\?B\.TXT to \.\./LIB \[new file\]Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\.$' \
+      <<<"$out"; then
+  echo "FAIL: a?b.txt beside a\\b.txt: status $status (5 expected), output: $out"; failed=1
+fi
+
+scene
+printf 'kept\n' >"$dir/src/B.TXT"
+mkfifo "$dir/src/fifo"
+ln -s missing "$dir/src/dangling"
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$dir/src/sock"
+run_scene
+expected=$(printf 'adding B.TXT to ../LIB [new file] -OK\n\n1 file(s) added.')
+if [ "$status" -ne 0 ] || [ "$out" != "$expected" ]; then
+  echo "FAIL: B.TXT beside a FIFO, a dangling link and a socket: status $status, output: $out"
+  failed=1
+fi
+
 [ $failed -eq 0 ] && echo "odd_names_check: $n cases passed"
 exit $failed

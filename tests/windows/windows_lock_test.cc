@@ -126,4 +126,28 @@ TEST_F(WindowsLock, UnlockingAnUnlockedFileIsNoFailure) {
   EXPECT_EQ(Host.Unlock(file_), 0);
   EXPECT_EQ(Host.Unlock(file_), 0);
 }
+// The directory lock, under which a new library's name is looked up and given: held
+// through one spelling of a directory, it keeps a lock through another spelling waiting
+// until the holder's handle is closed, and a holder that ended without closing it frees
+// it too.
+TEST_F(WindowsLock, ADirectoryLockExcludesAnotherThroughAnySpelling) {
+  MakeDirectory(dir_ / "sub");
+  HostHandle first = NO_HOST_HANDLE;
+  HostHandle second = NO_HOST_HANDLE;
+  ASSERT_EQ(Host.OpenDirectory((dir_ / "sub").c_str(), &first), 0);
+  ASSERT_EQ(Host.OpenDirectory((dir_ / "SUB").c_str(), &second), 0);
+  ASSERT_EQ(Host.Lock(first, LockKind::Exclusive), 0);
+  {
+    LockAttempt attempt(second, LockKind::Exclusive);
+    EXPECT_FALSE(attempt.DoneWithin(SETTLE_MS)) << "granted while another holds it";
+    EXPECT_EQ(Host.Close(first), 0);
+    EXPECT_TRUE(attempt.DoneWithin(EVENTUALLY_MS));
+    EXPECT_EQ(attempt.Result(), 0);
+  }
+  // The attempt's thread ended holding the lock.
+  ASSERT_EQ(Host.OpenDirectory((dir_ / "sub").c_str(), &first), 0);
+  EXPECT_EQ(Host.Lock(first, LockKind::Exclusive), 0);
+  EXPECT_EQ(Host.Close(first), 0);
+  EXPECT_EQ(Host.Close(second), 0);
+}
 }  // namespace

@@ -423,6 +423,31 @@ std::vector<DosCase> MakeCases() {
     };
     add(std::move(c));
   }
+  // A library behind other data, its index past the end of the file: DOSBox's FAT driver
+  // puts such a position at the file's end, where MS-DOS keeps it and fills the gap with
+  // the next write. The library must be where it was asked for, on every DOS.
+  add(Case("add to a library past the end of a short file on a floppy",
+           {File("PRE.DAT", 100, 17), File("A.TXT", 30, 18), File("B.TXT", 40, 19)},
+           {Run("a PRE.DAT 5000 A.TXT"), Run("d PRE.DAT 5000"), Run("a PRE.DAT 5000 B.TXT"),
+            Run("x PRE.DAT 5000 A.TXT"), Run("d PRE.DAT 5000")},
+           Disk::Floppy));
+  // An index at 2 GiB or more cannot be written on DOS: the add ends with a short write
+  // (101) before anything is recorded, as on Linux where the file may not grow that far.
+  // DOSBox moves such a position to the end, on a floppy and on a host directory alike.
+  for (const Disk disk : {Disk::Floppy, Disk::Host}) {
+    DosCase c = Case(disk == Disk::Floppy ? "add at IndexPos 2 GiB and more on a floppy"
+                                          : "add at IndexPos 2 GiB and more",
+                     {File("A.TXT", 30, 18), File("PRE.DAT", 100, 17)},
+                     {Run("a NEG.LIB -1 A.TXT"), Run("d NEG.LIB -1"),
+                      Run("a PRE.DAT $80000000 A.TXT"), Run("d PRE.DAT $80000000")},
+                     disk);
+    for (DosStep& step : c.Steps) step.LinuxFileSizeLimit = 1 << 20;
+    c.AlsoCheck = [](const CaseResult& dos) {
+      EXPECT_EQ(dos.Steps[0].Status, 101) << "an index at 4 GiB - 1 was reported written";
+      EXPECT_EQ(dos.Steps[2].Status, 101) << "an index at 2 GiB was reported written";
+    };
+    add(std::move(c));
+  }
   return cases;
 }
 }  // namespace

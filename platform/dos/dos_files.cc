@@ -13,7 +13,10 @@
 #include "platform/dos_error.h"
 
 namespace {
-constexpr std::uint8_t READ_WRITE = 0x02;
+// Reading and writing, others barred from writing: where SHARE is loaded, DOS refuses a
+// second open of the file for writing, by any name, also this run's own through another
+// drive. Without SHARE the sharing bits are ignored.
+constexpr std::uint8_t READ_WRITE_DENY_WRITE = 0x22;
 constexpr std::uint8_t READ_ONLY_SHARED = 0x40;
 constexpr std::uint16_t NORMAL_ATTRIBUTES = 0;
 constexpr std::uint16_t READ_ONLY_ATTRIBUTE = 0x01;
@@ -22,8 +25,6 @@ constexpr std::uint16_t INVALID_FUNCTION = 1;
 constexpr std::uint16_t LOCK_VIOLATION = 33;
 // One transfer moves at most this much; the callers go on with the rest.
 constexpr std::size_t LARGEST_TRANSFER = 0x8000;
-// DOS gives a program 20 handles unless its configuration grants more.
-constexpr unsigned REMEMBERED_HANDLES = 20;
 
 struct HandleFacts {
   bool IsFile = false;  // opened by this run, as a file: no device
@@ -71,7 +72,7 @@ int Call(DosRegisters& r) { return DosCall(r) ? Failed(r) : 0; }
 int OpenForWriting(const DosPath& path, std::uint16_t* handle) {
   if (MayNotBeWritten(path)) return ACCESS_DENIED;
   DosRegisters r;
-  r.Ax = Service(OPEN, READ_WRITE);
+  r.Ax = Service(OPEN, READ_WRITE_DENY_WRITE);
   r.Dx = Near(path.Text);
   if (const int error = Call(r)) return error;
   *handle = r.Ax;
@@ -185,6 +186,12 @@ bool IsPastEnd(std::uint16_t handle) { return IsOpenedFile(handle) && facts[hand
 // NUL read is at its end, as DOS has it (DOSBox's gives zero bytes without end).
 bool IsNulDevice(std::uint16_t handle) { return (DeviceBits(handle) & IS_NUL_DEVICE) != 0; }
 }  // namespace
+
+bool OpenedFileIdentity(std::uint16_t handle, FileIdentity* identity) {
+  if (!IsOpenedFile(handle) || !facts[handle].Identified) return false;
+  *identity = facts[handle].Identity;
+  return true;
+}
 
 bool DeviceInformation(std::uint16_t handle, std::uint16_t* information) {
   DosRegisters r;

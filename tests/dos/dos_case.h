@@ -60,6 +60,9 @@ struct DosCase {
   // attribute), and the case run (DOSBox, and the Linux build) as nobody when the suite
   // runs as root, so that the permission holds.
   std::vector<std::string> ReadOnly;
+  // The case's directory (on the host) is drive G: as well as C: (DOSBox mounts one host
+  // directory as two drives, as a network redirector may), the steps run from C:.
+  bool AlsoDriveG = false;
 
   // Empty: DOS must give what the Linux build gives, output, status and files. Else why
   // DOS may not; then DosSteps says what DOS must give instead, step by step, and the

@@ -448,6 +448,35 @@ std::vector<DosCase> MakeCases() {
     };
     add(std::move(c));
   }
+  // One directory reached through two drive letters: DOS's canonical names differ, so the
+  // library is told from the file by its size, date and time. Neither the extract that
+  // would cut the library nor the add that would add it to itself may go on (5), and a
+  // file that is another one is written as ever. On Linux G:\ is no drive.
+  {
+    const std::string lib = BuildLibrary({{"LIB.LIB", "inner"}, {"A.TXT", "aaa"}});
+    constexpr std::size_t MASTER_INDEX = 2437;
+    DosCase c = Differing(
+        Case("the library through a second drive letter", {{"LIB.LIB", lib}, File("B.TXT", 20, 93)},
+             {Run("x G:\\LIB.LIB 0 LIB.LIB"), Run("a G:\\LIB.LIB 0 L*.*"), Run("d LIB.LIB 0"),
+              Run("x G:\\LIB.LIB 0 A.TXT"), Run("a G:\\LIB.LIB 0 B.TXT")}),
+        "G: is a drive on DOS only; DOS names the one file twice, C:\\...\\LIB.LIB and "
+        "G:\\LIB.LIB",
+        {Failure("extracting LIB.LIB from G:\\LIB.LIB...\r\nfound at #1: writing into file...\r\n",
+                 5),
+         Failure("adding LIB.LIB to G:\\LIB.LIB", 5),
+         AsLinux(),
+         {"extracting A.TXT from G:\\LIB.LIB...\r\nfound at #2: writing into file...\r\n", 0},
+         {"adding B.TXT to G:\\LIB.LIB -OK\r\n\r\n1 file(s) added.\r\n", 0}});
+    c.AlsoDriveG = true;
+    c.AlsoCheck = [lib](const CaseResult& dos) {
+      const std::string& now = dos.Files.at("LIB.LIB");
+      EXPECT_EQ(now.size(), lib.size() + 20) << "B.TXT was not added, or more was";
+      EXPECT_TRUE(now.substr(MASTER_INDEX, lib.size() - MASTER_INDEX) == lib.substr(MASTER_INDEX))
+          << "the library's data was cut or written over";
+      EXPECT_TRUE(dos.Files.at("A.TXT") == "aaa") << "the entry was not written out";
+    };
+    add(std::move(c));
+  }
   return cases;
 }
 }  // namespace

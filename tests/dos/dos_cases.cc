@@ -114,6 +114,13 @@ std::vector<DosExpect> FruitInDirectoryOrder() {
   return {{added, 0}};
 }
 
+// DOSBox 0.74's FAT driver takes the write that finds a floppy full: the file's size
+// then counts one byte more than its cluster chain holds. The tool's own handling (101,
+// the index not rewritten) is the same as on Linux; the file's length is DOSBox's.
+const char* const DOSBOX_FULL_FLOPPY =
+    "DOSBox 0.74's FAT driver leaves the file one byte longer than its cluster chain "
+    "after the write that found the floppy full";
+
 // The first step met the full disk on DOS, not only the same thing as on Linux.
 void FullDiskMet(const CaseResult& dos) { EXPECT_EQ(dos.Steps[0].Status, 101); }
 
@@ -326,6 +333,11 @@ std::vector<DosCase> MakeCases() {
     c.FloppyRoom = 20 * 512;
     for (DosStep& step : c.Steps) step.LinuxFileSizeLimit = c.FloppyRoom;
     c.AlsoCheck = FullDiskMet;
+    c.DosBoxDamage =
+        "/NEW.LIB\n"
+        "  File size is 10241 bytes, cluster chain length is 10240 bytes.\n"
+        "  Truncating file to 10240 bytes.\n";
+    c.DosBoxDamageWhy = DOSBOX_FULL_FLOPPY;
     add(std::move(c));
   }
   {
@@ -337,6 +349,11 @@ std::vector<DosCase> MakeCases() {
     const long libClusters = static_cast<long>((lib.size() + 511) / 512 * 512);
     for (DosStep& step : c.Steps) step.LinuxFileSizeLimit = libClusters + c.FloppyRoom;
     c.AlsoCheck = FullDiskMet;
+    c.DosBoxDamage =
+        "/LIB.LIB\n"
+        "  File size is 8705 bytes, cluster chain length is 8704 bytes.\n"
+        "  Truncating file to 8704 bytes.\n";
+    c.DosBoxDamageWhy = DOSBOX_FULL_FLOPPY;
     add(std::move(c));
   }
 

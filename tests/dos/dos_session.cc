@@ -167,6 +167,8 @@ CaseResult CaseResultFrom(const fs::path& root, const Indexed& item) {
   }
   result.Files =
       c.On == Disk::Floppy ? FloppyFiles(root / "IMG" / (id + ".IMG")) : TreeFiles(root / "W" / id);
+  if (c.On == Disk::Floppy && c.FloppyRoom >= 0)
+    result.FsckFindings = FsckFindings(root / "IMG" / (id + ".IMG"));
   return result;
 }
 

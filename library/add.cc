@@ -171,6 +171,9 @@ void AddFile(AddRun& run, const SearchEntry& found, const ResolvedName& libraryN
   row.Offset.Set(nextFree);
   SeekFile(library, static_cast<std::uint32_t>(Add32(run.IndexPos, nextFree)));
 
+  // The search passed over the library by its name; a second name of it that the host
+  // tells only from the open library (another drive on DOS) is refused here.
+  RefuseSameFile({false, found.HostPath}, library);
   const FileHandle source = OpenFoundFile(found.HostPath);
   const std::int64_t size = FileSize(source);
   const DataRoom room = RoomForData(index, run.IndexPos, size);

@@ -68,7 +68,12 @@ bool FillInput(CallSite site) {
     WaitReadable(Input());
     const HostIo io = Host.Read(Input(), inBuffer, CONSOLE_BUFFER);
     if (io.Error == HOST_INTERRUPTED) continue;
-    if (io.Error != 0) FailureStop(io.Error, site);
+    if (io.Error != 0) {
+      // A read that Ctrl-C broke off may come back as a failure of its own (DOSBox-X):
+      // the Ctrl-C ends the run, not the read.
+      CheckInterrupt();
+      FailureStop(io.Error, site);
+    }
     if (io.Done == 0) {
       inAtEnd = true;
       return false;

@@ -136,4 +136,40 @@ TEST_F(RunEnd, EndingInsideAnEndingKeepsTheFirstStatus) {
   EXPECT_EQ(written, "");
   EXPECT_FALSE(RunIsEnding());
 }
+
+// A console read that fails while Ctrl-C is pending ends as the Ctrl-C does; without
+// Ctrl-C it is a failure stop with the read's error. Either way the text held before the
+// read goes out first.
+struct FailedRead {
+  bool CtrlCPending;
+  int Error;
+  int Status;
+  const char* Written;
+};
+
+class ConsoleReadFails : public RunEnd, public ::testing::WithParamInterface<FailedRead> {};
+
+TEST_P(ConsoleReadFails, EndsAsCtrlCWhenOneIsPending) {
+  const FailedRead row = GetParam();
+  Host.WaitReadable = [](HostHandle) { return 0; };
+  Host.Read = [](HostHandle, void*, std::size_t) -> HostIo {
+    ctrlC = GetParam().CtrlCPending;  // Ctrl-C came while the read was failing
+    return {0, GetParam().Error};
+  };
+  EXPECT_EQ(StatusOf([] {
+              WriteText("[ENTER to continue]");
+              ReadLine(CallSite("add.cc", 0x10));
+            }),
+            row.Status);
+  EXPECT_EQ(written, row.Written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConsoleReadFails,
+    ::testing::Values(FailedRead{true, 77, 255, "[ENTER to continue]"},
+                      FailedRead{true, READ_FAULT, 255, "[ENTER to continue]"},
+                      FailedRead{false, 77, 77,
+                                 "[ENTER to continue]Runtime error 077 at 0F0A:0010.\r\n"},
+                      FailedRead{false, READ_FAULT, READ_FAULT,
+                                 "[ENTER to continue]Runtime error 161 at 0F0A:0010.\r\n"}));
 }  // namespace

@@ -46,6 +46,7 @@ enum DosService : std::uint8_t {
   EXIT = 0x4C,
   FIND_FIRST = 0x4E,
   FIND_NEXT = 0x4F,
+  FILE_DATE_TIME = 0x57,
   CREATE_NEW = 0x5B,
   LOCK_REGION = 0x5C,
   TRUE_NAME = 0x60,

@@ -13,7 +13,10 @@
 #include "platform/dos_error.h"
 
 namespace {
-constexpr std::uint8_t READ_WRITE = 0x02;
+// Reading and writing, others barred from writing: where SHARE is loaded, DOS refuses a
+// second open of the file for writing, by any name, also this run's own through another
+// drive. Without SHARE the sharing bits are ignored.
+constexpr std::uint8_t READ_WRITE_DENY_WRITE = 0x22;
 constexpr std::uint8_t READ_ONLY_SHARED = 0x40;
 constexpr std::uint16_t NORMAL_ATTRIBUTES = 0;
 constexpr std::uint16_t READ_ONLY_ATTRIBUTE = 0x01;
@@ -22,13 +25,13 @@ constexpr std::uint16_t INVALID_FUNCTION = 1;
 constexpr std::uint16_t LOCK_VIOLATION = 33;
 // One transfer moves at most this much; the callers go on with the rest.
 constexpr std::size_t LARGEST_TRANSFER = 0x8000;
-// DOS gives a program 20 handles unless its configuration grants more.
-constexpr unsigned REMEMBERED_HANDLES = 20;
 
 struct HandleFacts {
   bool IsFile = false;  // opened by this run, as a file: no device
   bool Identified = false;
   bool Locked = false;
+  bool PastEnd = false;      // DOS put the position at the end, short of Wanted
+  std::uint32_t Wanted = 0;  // the position asked for, past the end of the file
   FileIdentity Identity;
 };
 HandleFacts facts[REMEMBERED_HANDLES];
@@ -69,7 +72,7 @@ int Call(DosRegisters& r) { return DosCall(r) ? Failed(r) : 0; }
 int OpenForWriting(const DosPath& path, std::uint16_t* handle) {
   if (MayNotBeWritten(path)) return ACCESS_DENIED;
   DosRegisters r;
-  r.Ax = Service(OPEN, READ_WRITE);
+  r.Ax = Service(OPEN, READ_WRITE_DENY_WRITE);
   r.Dx = Near(path.Text);
   if (const int error = Call(r)) return error;
   *handle = r.Ax;
@@ -129,9 +132,66 @@ int LockCall(HostHandle file, std::uint8_t action) {
   return DosCall(r) ? r.Ax : 0;
 }
 
+// A file on DOS reaches 2 GiB less one byte at most: a gap up to a position beyond is
+// never filled, and the write there is a full disk's.
+constexpr std::uint32_t POSITION_LIMIT = 0x80000000;
+constexpr std::size_t GAP_BLOCK = 512;
+std::uint8_t zeros[GAP_BLOCK];  // never written: zeroed data
+
+// Fills the file from its end, where DOS put the position, up to the position asked for,
+// with zeros, as MS-DOS does at a write past the end.
+HostIo FillGap(std::uint16_t handle, std::uint32_t from, std::uint32_t to) {
+  if (to >= POSITION_LIMIT) return {0, HOST_DISK_FULL};
+  while (from < to) {
+    DosRegisters r;
+    r.Ax = Service(WRITE);
+    r.Bx = handle;
+    r.Cx = static_cast<std::uint16_t>(std::min<std::uint32_t>(to - from, GAP_BLOCK));
+    r.Dx = Near(zeros);
+    if (DosCall(r)) return {0, Failed(r)};
+    if (r.Ax < r.Cx) return {0, HOST_DISK_FULL};
+    from += r.Ax;
+  }
+  return {0, 0};
+}
+
+// DOS's seek: the position it reached, or its error.
+int SeekCall(std::uint16_t handle, std::uint8_t mode, std::uint32_t bits, std::uint32_t* reached) {
+  DosRegisters r;
+  r.Ax = Service(SEEK, mode);
+  r.Bx = handle;
+  r.Cx = static_cast<std::uint16_t>(bits >> 16);
+  r.Dx = static_cast<std::uint16_t>(bits);
+  if (DosCall(r)) return Failed(r);
+  *reached = (static_cast<std::uint32_t>(r.Dx) << 16) | r.Ax;
+  return 0;
+}
+
+// A position from the start that DOS did not reach. MS-DOS keeps any position; DOSBox
+// puts one past the end of the file at its end (its FAT driver), and one it cannot make
+// (2 GiB or more) there too. The position asked for is kept for the handle, so that the
+// next write fills the gap and lands where it was asked for. A position DOS put anywhere
+// else is no position the tool can work from.
+int KeepPastEnd(std::uint16_t handle, std::uint32_t wanted, std::uint32_t reached) {
+  std::uint32_t end = 0;
+  if (const int error = SeekCall(handle, 2, 0, &end)) return error;
+  if (!IsOpenedFile(handle) || reached > wanted || end != reached) return GENERAL_FAILURE;
+  facts[handle].PastEnd = true;
+  facts[handle].Wanted = wanted;
+  return 0;
+}
+
+bool IsPastEnd(std::uint16_t handle) { return IsOpenedFile(handle) && facts[handle].PastEnd; }
+
 // NUL read is at its end, as DOS has it (DOSBox's gives zero bytes without end).
 bool IsNulDevice(std::uint16_t handle) { return (DeviceBits(handle) & IS_NUL_DEVICE) != 0; }
 }  // namespace
+
+bool OpenedFileIdentity(std::uint16_t handle, FileIdentity* identity) {
+  if (!IsOpenedFile(handle) || !facts[handle].Identified) return false;
+  *identity = facts[handle].Identity;
+  return true;
+}
 
 bool DeviceInformation(std::uint16_t handle, std::uint16_t* information) {
   DosRegisters r;
@@ -175,7 +235,8 @@ int DosOpen(const char* path, OpenMode mode, HostHandle* file) {
 
 HostIo DosRead(HostHandle file, void* buffer, std::size_t count) {
   if (!IsDosHandle(file)) return {0, INVALID_HANDLE};
-  if (IsNulDevice(Handle(file))) return {0, 0};
+  // Nothing lies past the end of a file.
+  if (IsNulDevice(Handle(file)) || IsPastEnd(Handle(file))) return {0, 0};
   DosRegisters r;
   r.Ax = Service(READ);
   r.Bx = Handle(file);
@@ -190,6 +251,14 @@ HostIo DosRead(HostHandle file, void* buffer, std::size_t count) {
 HostIo DosWrite(HostHandle file, const void* buffer, std::size_t count) {
   if (!IsDosHandle(file)) return {0, INVALID_HANDLE};
   if (count == 0) return {0, 0};
+  if (IsPastEnd(Handle(file))) {
+    HandleFacts& handle = facts[Handle(file)];
+    std::uint32_t end = 0;
+    if (const int error = SeekCall(Handle(file), 2, 0, &end)) return {0, error};
+    if (const HostIo filled = FillGap(Handle(file), end, handle.Wanted); filled.Error)
+      return filled;
+    handle.PastEnd = false;
+  }
   DosRegisters r;
   r.Ax = Service(WRITE);
   r.Bx = Handle(file);
@@ -201,19 +270,26 @@ HostIo DosWrite(HostHandle file, const void* buffer, std::size_t count) {
 }
 
 // DOS positions are 32 bits; a position from the start at 2 GiB or more is what DOS makes
-// of the same 32 bits.
+// of the same 32 bits. A position past the end that DOS did not keep is the handle's own.
 int DosSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_t* position) {
   if (!IsDosHandle(file)) return INVALID_HANDLE;
+  const std::uint16_t handle = Handle(file);
   // A device has no position; DOS would not say so.
-  if (IsDeviceHandle(Handle(file))) return GENERAL_FAILURE;
+  if (IsDeviceHandle(handle)) return GENERAL_FAILURE;
+  if (from == SeekFrom::Current && IsPastEnd(handle)) {
+    offset += facts[handle].Wanted;
+    from = SeekFrom::Start;
+  }
+  if (IsOpenedFile(handle)) facts[handle].PastEnd = false;
   const auto bits = static_cast<std::uint32_t>(offset);
-  DosRegisters r;
-  r.Ax = Service(SEEK, from == SeekFrom::Start ? 0 : from == SeekFrom::Current ? 1 : 2);
-  r.Bx = Handle(file);
-  r.Cx = static_cast<std::uint16_t>(bits >> 16);
-  r.Dx = static_cast<std::uint16_t>(bits);
-  if (DosCall(r)) return Failed(r);
-  if (position) *position = (static_cast<std::uint32_t>(r.Dx) << 16) | r.Ax;
+  std::uint32_t reached = 0;
+  const std::uint8_t mode = from == SeekFrom::Start ? 0 : from == SeekFrom::Current ? 1 : 2;
+  if (const int error = SeekCall(handle, mode, bits, &reached)) return error;
+  if (from == SeekFrom::Start && reached != bits) {
+    if (const int error = KeepPastEnd(handle, bits, reached)) return error;
+    reached = bits;
+  }
+  if (position) *position = reached;
   return 0;
 }
 

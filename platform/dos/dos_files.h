@@ -25,6 +25,12 @@ inline constexpr std::uint16_t IS_CONSOLE_OUTPUT = 0x02;
 inline constexpr std::uint16_t IS_NUL_DEVICE = 0x04;
 bool DeviceInformation(std::uint16_t handle, std::uint16_t* information);
 
+// DOS gives a program 20 handles unless its configuration grants more; the run remembers
+// what it opened among them.
+inline constexpr unsigned REMEMBERED_HANDLES = 20;
+// Which file a handle leads to, when the run opened it as a file and its name told.
+bool OpenedFileIdentity(std::uint16_t handle, FileIdentity* identity);
+
 // A read-only open (sharing with everyone) and a close, for the names' questions.
 int OpenForLooking(const char* dosPath, std::uint16_t* handle);
 void CloseHandle(std::uint16_t handle);

@@ -12,6 +12,7 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_interrupt.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos/dos_same_file.h"
 #include "platform/dos_error.h"
 
 namespace {
@@ -88,8 +89,9 @@ int DosStat(const char* path, bool, NameInfo* info) {
   if (OpenForLooking(dosPath.Text, &handle) == 0) {
     std::uint16_t device = 0;
     const bool isDevice = DeviceInformation(handle, &device) && (device & IS_DEVICE) != 0;
-    CloseHandle(handle);
     Describe(isDevice ? NameKind::Other : NameKind::Regular, dosPath, info);
+    if (!isDevice) info->Identity = IdentityAmongOpenFiles(handle, info->Identity);
+    CloseHandle(handle);
     return 0;
   }
   // A file that may not be opened (another program holds it) is a file all the same.

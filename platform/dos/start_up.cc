@@ -18,13 +18,54 @@ extern void (*zdr_init_array_start[])();
 extern void (*zdr_init_array_end[])();
 }
 
-// Interrupt handlers find the data segment here, in the code segment, since DS may be
-// anything when they are called.
+// The program is i386 code from its first call on. Before any of it runs, the processor
+// is asked with 8086 instructions alone, since an 80186 or 286 meets a 32-bit instruction
+// with an interrupt it answers by returning to the same instruction, and an 8086 reads it
+// as other instructions: FLAGS bits 12-15 read back set on an 8086 or 80186 whatever is
+// written, clear on a 286 in real mode, and as written on a 386. Below a 386 one line
+// goes to standard error (DOS never redirects it, so it reaches the screen) and the run
+// ends with 254.
+//
+// Interrupt handlers find the data segment in the code segment (zdr_data_segment), since
+// DS may be anything when they are called.
 asm(R"(
   .section .text.zdr_entry,"ax",@progbits
   .code16
   .globl _start
 _start:
+  pushfw
+  popw %ax
+  movw %ax, %cx
+  andw $0x0fff, %ax
+  pushw %ax
+  popfw
+  pushfw
+  popw %ax
+  andw $0xf000, %ax
+  cmpw $0xf000, %ax
+  je zdr_below_386
+  movw %cx, %ax
+  orw $0xf000, %ax
+  pushw %ax
+  popfw
+  pushfw
+  popw %ax
+  pushw %cx
+  popfw
+  testw $0xf000, %ax
+  jnz zdr_processor_checked
+zdr_below_386:
+  pushw %cs
+  popw %ds
+  movw $0x4000, %ax
+  movw $2, %bx
+  movw $zdr_processor_refusal_end - zdr_processor_refusal, %cx
+  movw $zdr_processor_refusal, %dx
+  int $0x21
+  movw $0x4cfe, %ax
+  int $0x21
+  .globl zdr_processor_checked
+zdr_processor_checked:
   movw %ds, %dx
   movw %ss, %bx
   movw %bx, %ds
@@ -41,6 +82,9 @@ _start:
   .globl zdr_data_segment
 zdr_data_segment:
   .word 0
+zdr_processor_refusal:
+  .ascii "zdrtool needs an 80386 or later.\r\n"
+zdr_processor_refusal_end:
   .code16gcc
 )");
 

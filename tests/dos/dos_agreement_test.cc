@@ -161,6 +161,13 @@ TEST_P(DosAgreement, SameAsLinux) {
         << Shown(out);
   }
   if (c.Differs.empty() || c.FilesAgree) ExpectSameFiles(dos.Files, linux.Files);
+  if (c.On == Disk::Floppy && c.FloppyRoom >= 0) {
+    ASSERT_TRUE(dos.FsckFindings.has_value()) << "fsck.fat -n could not check the floppy";
+    if (!dos.FsckFindings->empty()) {
+      EXPECT_EQ(*dos.FsckFindings, c.DosBoxDamage)
+          << "the floppy is damaged otherwise than DOSBox's FAT driver damages it";
+    }
+  }
   if (c.AlsoCheck) c.AlsoCheck(dos);
 }
 
@@ -187,6 +194,9 @@ class AgreementTable : public testing::Environment {
     for (const Outcome& o : all)
       if (o.Passed && !o.Differs.empty())
         std::cout << "  differs: " << o.Name << ": " << o.Differs << "\n";
+    for (const DosCase& c : DosCases())
+      if (!c.DosBoxDamageWhy.empty())
+        std::cout << "  DOSBox's own damage: " << c.Name << ": " << c.DosBoxDamageWhy << "\n";
     for (const Outcome& o : all)
       if (!o.Passed) std::cout << "  FAILED: " << o.Name << "\n";
   }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct CaseResult {
   std::vector<StepResult> Steps;
   std::map<std::string, std::string> Files;
   std::string Trouble;  // why the run gave no result, when it gave none
+  // A full-disk case's floppy afterwards, as `fsck.fat -n` finds it: what it reports
+  // amiss, the version and summary lines left out (empty: a sound file system).
+  std::optional<std::string> FsckFindings;
 };
 
 // What DOS must give at a step where it may differ from the Linux build: Out exactly and
@@ -60,6 +64,9 @@ struct DosCase {
   // attribute), and the case run (DOSBox, and the Linux build) as nobody when the suite
   // runs as root, so that the permission holds.
   std::vector<std::string> ReadOnly;
+  // The case's directory (on the host) is drive G: as well as C: (DOSBox mounts one host
+  // directory as two drives, as a network redirector may), the steps run from C:.
+  bool AlsoDriveG = false;
 
   // Empty: DOS must give what the Linux build gives, output, status and files. Else why
   // DOS may not; then DosSteps says what DOS must give instead, step by step, and the
@@ -67,6 +74,12 @@ struct DosCase {
   std::string Differs;
   std::vector<DosExpect> DosSteps;
   bool FilesAgree = false;
+
+  // A full-disk case: the damage that DOSBox's own FAT driver leaves on the floppy, as
+  // fsck.fat reports it, and why. The floppy must show exactly that, or nothing amiss
+  // (a DOS whose FAT driver is sound): anything else is the tool's own writes.
+  std::string DosBoxDamage;
+  std::string DosBoxDamageWhy;
 
   // Further checks of the DOS result (those that the agreement alone cannot show).
   std::function<void(const CaseResult& dos)> AlsoCheck;

@@ -114,6 +114,13 @@ std::vector<DosExpect> FruitInDirectoryOrder() {
   return {{added, 0}};
 }
 
+// DOSBox 0.74's FAT driver takes the write that finds a floppy full: the file's size
+// then counts one byte more than its cluster chain holds. The tool's own handling (101,
+// the index not rewritten) is the same as on Linux; the file's length is DOSBox's.
+const char* const DOSBOX_FULL_FLOPPY =
+    "DOSBox 0.74's FAT driver leaves the file one byte longer than its cluster chain "
+    "after the write that found the floppy full";
+
 // The first step met the full disk on DOS, not only the same thing as on Linux.
 void FullDiskMet(const CaseResult& dos) { EXPECT_EQ(dos.Steps[0].Status, 101); }
 
@@ -326,6 +333,11 @@ std::vector<DosCase> MakeCases() {
     c.FloppyRoom = 20 * 512;
     for (DosStep& step : c.Steps) step.LinuxFileSizeLimit = c.FloppyRoom;
     c.AlsoCheck = FullDiskMet;
+    c.DosBoxDamage =
+        "/NEW.LIB\n"
+        "  File size is 10241 bytes, cluster chain length is 10240 bytes.\n"
+        "  Truncating file to 10240 bytes.\n";
+    c.DosBoxDamageWhy = DOSBOX_FULL_FLOPPY;
     add(std::move(c));
   }
   {
@@ -337,6 +349,11 @@ std::vector<DosCase> MakeCases() {
     const long libClusters = static_cast<long>((lib.size() + 511) / 512 * 512);
     for (DosStep& step : c.Steps) step.LinuxFileSizeLimit = libClusters + c.FloppyRoom;
     c.AlsoCheck = FullDiskMet;
+    c.DosBoxDamage =
+        "/LIB.LIB\n"
+        "  File size is 8705 bytes, cluster chain length is 8704 bytes.\n"
+        "  Truncating file to 8704 bytes.\n";
+    c.DosBoxDamageWhy = DOSBOX_FULL_FLOPPY;
     add(std::move(c));
   }
 
@@ -420,6 +437,60 @@ std::vector<DosCase> MakeCases() {
     c.AlsoCheck = [lib](const CaseResult& dos) {
       EXPECT_TRUE(dos.Files.at("LIB.LIB") == lib)
           << "Ctrl-C at the banner left the library changed";
+    };
+    add(std::move(c));
+  }
+  // A library behind other data, its index past the end of the file: DOSBox's FAT driver
+  // puts such a position at the file's end, where MS-DOS keeps it and fills the gap with
+  // the next write. The library must be where it was asked for, on every DOS.
+  add(Case("add to a library past the end of a short file on a floppy",
+           {File("PRE.DAT", 100, 17), File("A.TXT", 30, 18), File("B.TXT", 40, 19)},
+           {Run("a PRE.DAT 5000 A.TXT"), Run("d PRE.DAT 5000"), Run("a PRE.DAT 5000 B.TXT"),
+            Run("x PRE.DAT 5000 A.TXT"), Run("d PRE.DAT 5000")},
+           Disk::Floppy));
+  // An index at 2 GiB or more cannot be written on DOS: the add ends with a short write
+  // (101) before anything is recorded, as on Linux where the file may not grow that far.
+  // DOSBox moves such a position to the end, on a floppy and on a host directory alike.
+  for (const Disk disk : {Disk::Floppy, Disk::Host}) {
+    DosCase c = Case(disk == Disk::Floppy ? "add at IndexPos 2 GiB and more on a floppy"
+                                          : "add at IndexPos 2 GiB and more",
+                     {File("A.TXT", 30, 18), File("PRE.DAT", 100, 17)},
+                     {Run("a NEG.LIB -1 A.TXT"), Run("d NEG.LIB -1"),
+                      Run("a PRE.DAT $80000000 A.TXT"), Run("d PRE.DAT $80000000")},
+                     disk);
+    for (DosStep& step : c.Steps) step.LinuxFileSizeLimit = 1 << 20;
+    c.AlsoCheck = [](const CaseResult& dos) {
+      EXPECT_EQ(dos.Steps[0].Status, 101) << "an index at 4 GiB - 1 was reported written";
+      EXPECT_EQ(dos.Steps[2].Status, 101) << "an index at 2 GiB was reported written";
+    };
+    add(std::move(c));
+  }
+  // One directory reached through two drive letters: DOS's canonical names differ, so the
+  // library is told from the file by its size, date and time. Neither the extract that
+  // would cut the library nor the add that would add it to itself may go on (5), and a
+  // file that is another one is written as ever. On Linux G:\ is no drive.
+  {
+    const std::string lib = BuildLibrary({{"LIB.LIB", "inner"}, {"A.TXT", "aaa"}});
+    constexpr std::size_t MASTER_INDEX = 2437;
+    DosCase c = Differing(
+        Case("the library through a second drive letter", {{"LIB.LIB", lib}, File("B.TXT", 20, 93)},
+             {Run("x G:\\LIB.LIB 0 LIB.LIB"), Run("a G:\\LIB.LIB 0 L*.*"), Run("d LIB.LIB 0"),
+              Run("x G:\\LIB.LIB 0 A.TXT"), Run("a G:\\LIB.LIB 0 B.TXT")}),
+        "G: is a drive on DOS only; DOS names the one file twice, C:\\...\\LIB.LIB and "
+        "G:\\LIB.LIB",
+        {Failure("extracting LIB.LIB from G:\\LIB.LIB...\r\nfound at #1: writing into file...\r\n",
+                 5),
+         Failure("adding LIB.LIB to G:\\LIB.LIB", 5),
+         AsLinux(),
+         {"extracting A.TXT from G:\\LIB.LIB...\r\nfound at #2: writing into file...\r\n", 0},
+         {"adding B.TXT to G:\\LIB.LIB -OK\r\n\r\n1 file(s) added.\r\n", 0}});
+    c.AlsoDriveG = true;
+    c.AlsoCheck = [lib](const CaseResult& dos) {
+      const std::string& now = dos.Files.at("LIB.LIB");
+      EXPECT_EQ(now.size(), lib.size() + 20) << "B.TXT was not added, or more was";
+      EXPECT_TRUE(now.substr(MASTER_INDEX, lib.size() - MASTER_INDEX) == lib.substr(MASTER_INDEX))
+          << "the library's data was cut or written over";
+      EXPECT_TRUE(dos.Files.at("A.TXT") == "aaa") << "the entry was not written out";
     };
     add(std::move(c));
   }

@@ -128,6 +128,7 @@ std::vector<std::string> CaseLines(const fs::path& root, const Indexed& item) {
     lines.push_back("CD \\");
   } else {
     LayOut(root / "W" / id, c.Files, c.ReadOnly);
+    if (c.AlsoDriveG) lines.push_back("MOUNT G \"" + (root / "W" / id).string() + "\"");
     lines.push_back("C:");
     lines.push_back("CD \\W\\" + id);
   }
@@ -144,6 +145,7 @@ std::vector<std::string> CaseLines(const fs::path& root, const Indexed& item) {
     lines.push_back("C:");
     lines.push_back("IMGMOUNT -u D");
   }
+  if (c.AlsoDriveG) lines.push_back("MOUNT -u G");
   return lines;
 }
 
@@ -165,6 +167,8 @@ CaseResult CaseResultFrom(const fs::path& root, const Indexed& item) {
   }
   result.Files =
       c.On == Disk::Floppy ? FloppyFiles(root / "IMG" / (id + ".IMG")) : TreeFiles(root / "W" / id);
+  if (c.On == Disk::Floppy && c.FloppyRoom >= 0)
+    result.FsckFindings = FsckFindings(root / "IMG" / (id + ".IMG"));
   return result;
 }
 

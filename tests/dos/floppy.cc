@@ -122,6 +122,32 @@ std::map<std::string, std::string> TreeFiles(const fs::path& dir) {
   return files;
 }
 
+std::optional<std::string> FsckFindings(const fs::path& image) {
+  TempDir scratch;
+  const std::string report = (scratch / "fsck").string();
+  const std::string line =
+      "fsck.fat -n " + Quoted(image.string()) + " >" + Quoted(report) + " 2>&1";
+  const int status = std::system(line.c_str());
+  // 0: sound, 1: errors found (and left as they are); anything else: no check was made.
+  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) > 1) return std::nullopt;
+  std::string findings;
+  const std::string text = ReadBytes(report);
+  std::size_t start = text.find('\n');  // past "fsck.fat VERSION (DATE)"
+  while (start != std::string::npos && start + 1 < text.size()) {
+    const std::size_t end = text.find('\n', start + 1);
+    const std::string row =
+        text.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+    start = end;
+    // The summary ("IMAGE: 3 files, 27/2847 clusters") and the note that nothing was
+    // changed say nothing amiss.
+    if (row.empty() || row.starts_with(image.string() + ":") ||
+        row == "Leaving filesystem unchanged.")
+      continue;
+    findings += row + "\n";
+  }
+  return findings;
+}
+
 std::map<std::string, std::string> FloppyFiles(const fs::path& image) {
   TempDir copy;
   // An empty floppy has nothing to match "::*": mcopy then fails, and the tree is empty.

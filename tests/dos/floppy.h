@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ long FillSize(const std::vector<DosFile>& files, long room);
 // else what went wrong.
 std::string MakeFloppy(const std::filesystem::path& image, const std::vector<DosFile>& files,
                        long room, const std::vector<std::string>& readOnly);
+
+// What `fsck.fat -n` (dosfstools; it changes nothing) reports amiss on the image, as
+// CaseResult::FsckFindings holds it; nullopt when fsck.fat could not be run.
+std::optional<std::string> FsckFindings(const std::filesystem::path& image);
 
 // Every file and directory on the image, as CaseResult::Files names them.
 std::map<std::string, std::string> FloppyFiles(const std::filesystem::path& image);

@@ -185,7 +185,7 @@ void AddFile(AddRun& run, const SearchEntry& found, const ResolvedName& libraryN
   MasterIndex& index = run.Index;
   const Str255 fileName = UpperStr(found.Name);
   WriteText("adding ");
-  WriteText(fileName);
+  WriteForeignText(fileName);
   WriteText(" to ");
   WriteText(archive);
 

@@ -60,42 +60,67 @@ struct AddRun {
 // there, so it ends the run instead.
 bool MakesNewLibrary(int openError) { return LeadsNowhereReachable(openError); }
 
-FileHandle LockedLibrary(FileHandle library) {
+// A library's handle, and whether this run has just made it (it then holds only the
+// bytes a new library starts with).
+struct OpenedLibrary {
+  FileHandle Handle = NO_FILE;
+  bool Made = false;
+};
+
+// The bytes a new library starts with: the default index at position 0 and, where
+// IndexPos is not 0, a second copy where a read of the index at IndexPos stops in a file
+// that holds only the first: IndexPos itself, or the first copy's end where IndexPos lies
+// inside it. Written before the library is named, the second copy means a new library is
+// never there without its index at IndexPos. Returns how many pieces there are.
+std::size_t NewLibraryPieces(std::int32_t indexPos, FilePiece (&pieces)[2]) {
+  pieces[0] = {0, &DefaultIndex(), MASTER_INDEX_SIZE};
+  if (indexPos == 0) return 1;
+  const std::uint32_t at = static_cast<std::uint32_t>(indexPos);
+  pieces[1] = {at < MASTER_INDEX_SIZE ? MASTER_INDEX_SIZE : at, &DefaultIndex(), MASTER_INDEX_SIZE};
+  return 2;
+}
+
+OpenedLibrary LockedLibrary(FileHandle library) {
   LockFile(library, LockKind::Exclusive);
-  return library;
+  return {library, false};
 }
 
 // The plain way, where a library cannot appear whole: made without cutting it and only
 // then, under the lock, found new (empty) or made by another run meanwhile, whose first
 // file a cut would wipe out. A run that opens the empty file in between (before its
 // maker locked it) takes it for an empty library and writes it a master index itself.
-FileHandle MakeLibraryPlainly(const ResolvedName& archive) {
+OpenedLibrary MakeLibraryPlainly(const ResolvedName& archive, std::int32_t indexPos) {
   const OpenAttempt made = TryCreateOrOpenFile(archive);
   if (made.Handle == NO_FILE) {
     WriteText(" [new file]");
     FailureStop(made.Error, {});
   }
   LockFile(made.Handle, LockKind::Exclusive);
-  if (FileSize(made.Handle) == 0) {
-    WriteText(" [new file]");
-    WriteWholeBlock(made.Handle, &DefaultIndex(), MASTER_INDEX_SIZE);
-    SyncFile(made.Handle);
-    SyncDirectoryOf(archive);
+  if (FileSize(made.Handle) != 0) return {made.Handle, false};
+  WriteText(" [new file]");
+  FilePiece pieces[2];
+  const std::size_t count = NewLibraryPieces(indexPos, pieces);
+  for (std::size_t i = 0; i < count; ++i) {
+    SeekFile(made.Handle, pieces[i].Position);
+    WriteWholeBlock(made.Handle, pieces[i].Data, pieces[i].Count);
   }
-  return made.Handle;
+  SyncFile(made.Handle);
+  SyncDirectoryOf(archive);
+  return {made.Handle, true};
 }
 
-// Makes a new library with the default index at position 0, or opens the one another
-// run made meanwhile. A new library appears with its index and already locked, so
-// another run never finds it empty: when two runs make one at once, one makes it and the
-// other adds to it.
-FileHandle CreateLibrary(const ResolvedName& archive) {
-  const WholeFileAttempt whole = TryCreateWholeLocked(archive, &DefaultIndex(), MASTER_INDEX_SIZE);
+// Makes a new library, or opens the one another run made meanwhile. A new library
+// appears with its index and already locked, so another run never finds it empty: when
+// two runs make one at once, one makes it and the other adds to it.
+OpenedLibrary CreateLibrary(const ResolvedName& archive, std::int32_t indexPos) {
+  FilePiece pieces[2];
+  const std::size_t count = NewLibraryPieces(indexPos, pieces);
+  const WholeFileAttempt whole = TryCreateWholeLocked(archive, pieces, count);
   if (whole.Outcome == WholeFileOutcome::Failed) FailureStop(whole.Error, {});
   if (whole.Outcome == WholeFileOutcome::Made) {
     WriteText(" [new file]");
     SyncDirectoryOf(archive);  // the library's bytes are on the device; now its name
-    return whole.Handle;
+    return {whole.Handle, true};
   }
   if (whole.Outcome == WholeFileOutcome::NameTaken) {
     // Made by another run meanwhile; a name that leads nowhere (a dangling link) is made
@@ -104,13 +129,14 @@ FileHandle CreateLibrary(const ResolvedName& archive) {
     if (again.Handle != NO_FILE) return LockedLibrary(again.Handle);
     if (!MakesNewLibrary(again.Error)) FailureStop(again.Error, {});
   }
-  return MakeLibraryPlainly(archive);
+  return MakeLibraryPlainly(archive, indexPos);
 }
 
 // Opens the library and locks it, making it when it cannot be opened. The name is looked
 // up again, and the library made, under the lock of its directory: another run that
 // names it in another letter case meanwhile finds the one library, never makes a second.
-FileHandle OpenOrCreateLibrary(const Str255& name, const ResolvedName& archive) {
+OpenedLibrary OpenOrCreateLibrary(const Str255& name, const ResolvedName& archive,
+                                  std::int32_t indexPos) {
   const OpenAttempt opened = TryOpenFile(archive);
   if (opened.Handle != NO_FILE) return LockedLibrary(opened.Handle);
   if (!MakesNewLibrary(opened.Error)) FailureStop(opened.Error, {});
@@ -119,18 +145,26 @@ FileHandle OpenOrCreateLibrary(const Str255& name, const ResolvedName& archive) 
   const OpenAttempt made = TryOpenFile(again);
   if (made.Handle != NO_FILE) return LockedLibrary(made.Handle);
   if (!MakesNewLibrary(made.Error)) FailureStop(made.Error, {});
-  return CreateLibrary(again);
+  return CreateLibrary(again, indexPos);
+}
+
+// The index a library starts from where it had none at IndexPos: the default one, with
+// its data right behind IndexPos + 2437.
+void StartFromDefaultIndex(AddRun& run) {
+  run.Index = DefaultIndex();
+  run.Index.NextFree.Set(Add32(run.IndexPos, static_cast<std::int32_t>(MASTER_INDEX_SIZE)));
 }
 
 // Loads the master index at IndexPos; where the file ends before a whole one, a default
-// one is written where the read stopped and its data starts right behind IndexPos + 2437.
-// A read error is a failure stop: writing a default index then would cover a real one.
-void LoadOrRecoverIndex(FileHandle library, AddRun& run) {
-  SeekFile(library, static_cast<std::uint32_t>(run.IndexPos));
-  if (ReadBlock(library, &run.Index, MASTER_INDEX_SIZE) == MASTER_INDEX_SIZE) return;
-  WriteWholeBlockAtOnce(library, &DefaultIndex(), MASTER_INDEX_SIZE);
-  run.Index = DefaultIndex();
-  run.Index.NextFree.Set(Add32(run.IndexPos, static_cast<std::int32_t>(MASTER_INDEX_SIZE)));
+// one is written where the read stopped. A library this run has just made already holds
+// that copy, so it is not read. A read error is a failure stop: writing a default index
+// then would cover a real one.
+void LoadOrRecoverIndex(const OpenedLibrary& library, AddRun& run) {
+  if (library.Made) return StartFromDefaultIndex(run);
+  SeekFile(library.Handle, static_cast<std::uint32_t>(run.IndexPos));
+  if (ReadBlock(library.Handle, &run.Index, MASTER_INDEX_SIZE) == MASTER_INDEX_SIZE) return;
+  WriteWholeBlockAtOnce(library.Handle, &DefaultIndex(), MASTER_INDEX_SIZE);
+  StartFromDefaultIndex(run);
 }
 
 // A library that takes no more is closed before the run ends; the index the run's
@@ -151,12 +185,13 @@ void AddFile(AddRun& run, const SearchEntry& found, const ResolvedName& libraryN
   MasterIndex& index = run.Index;
   const Str255 fileName = UpperStr(found.Name);
   WriteText("adding ");
-  WriteText(fileName);
+  WriteForeignText(fileName);
   WriteText(" to ");
   WriteText(archive);
 
-  const FileHandle library = OpenOrCreateLibrary(archive, libraryName);
-  LoadOrRecoverIndex(library, run);
+  const OpenedLibrary opened = OpenOrCreateLibrary(archive, libraryName, run.IndexPos);
+  const FileHandle library = opened.Handle;
+  LoadOrRecoverIndex(opened, run);
   if (index.FileCount.Get() >= MAX_ENTRIES) {
     CloseRefusedLibrary(library);
     RefuseLibraryFull();

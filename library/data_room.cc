@@ -21,6 +21,23 @@ Span SpanAt(std::int32_t indexPos, std::int32_t offset, std::int64_t size) {
   const std::int64_t from = static_cast<std::uint32_t>(Add32(indexPos, offset));
   return {from, from + (size < 0 ? 0 : size)};
 }
+// The relative offset where the library's stored data ends, as adding lays it out: right
+// behind the data of its last entry or, with none, where a new library's first file goes
+// (IndexPos + 2437 from IndexPos).
+std::int32_t StoredDataEnd(const MasterIndex& index, std::int32_t indexPos, std::uint16_t entries) {
+  if (entries == 0) return Add32(indexPos, static_cast<std::int32_t>(MASTER_INDEX_SIZE));
+  const IndexEntry& last = index.Entry(entries);
+  return Add32(last.Offset.Get(), last.Size.Get());
+}
+
+// Whether a NextFree in the master index is where the stored data has reached it: data
+// that grew up to the index's first byte, or a new library whose first file's place is
+// already in its index. Any other NextFree there says nothing true of the free room.
+bool DataReachedTheIndex(const MasterIndex& index, std::int32_t indexPos, std::uint16_t entries) {
+  const std::int32_t nextFree = index.NextFree.Get();
+  if (nextFree != StoredDataEnd(index, indexPos, entries)) return false;
+  return entries == 0 || nextFree == 0;
+}
 }  // namespace
 
 DataRoom RoomForData(const MasterIndex& index, std::int32_t indexPos, std::int64_t size) {
@@ -32,7 +49,8 @@ DataRoom RoomForData(const MasterIndex& index, std::int32_t indexPos, std::int64
     const Span stored = SpanAt(indexPos, entry.Offset.Get(), entry.Size.Get());
     if (stored.Holds(data.From) || stored.Meets(data)) return DataRoom::Damaged;
   }
-  if (masterIndex.Holds(data.From)) return DataRoom::Damaged;
+  if (masterIndex.Holds(data.From))
+    return DataReachedTheIndex(index, indexPos, entries) ? DataRoom::Full : DataRoom::Damaged;
   if (masterIndex.Meets(data) || data.To > POSITION_ROOM) return DataRoom::Full;
   return DataRoom::Free;
 }

@@ -8,9 +8,11 @@
 
 enum class DataRoom {
   Free,     // the bytes at NextFree touch nothing in use
-  Full,     // they would run into the master index, or past the 32-bit positions
-  Damaged,  // NextFree points into the master index, or the bytes would cover data of an
-            // entry in use: the library does not say where its free room is
+  Full,     // they would run into the master index, or past the 32-bit positions, or the
+            // stored data has reached the index (NextFree at its first byte, right behind
+            // the last entry's data; or a new library's first file's place inside it)
+  Damaged,  // NextFree points into the master index elsewhere, or the bytes would cover
+            // data of an entry in use: the library does not say where its free room is
 };
 
 // Where `size` bytes written at IndexPos + NextFree would land, in the 32-bit position

@@ -24,7 +24,7 @@ void LoadIndex(const Str255& archive, std::int32_t indexPos, MasterIndex& index)
 void PrintHead(const MasterIndex& index, std::int32_t indexPos) {
   WriteLine();
   WriteText("   Title: ");
-  WriteStoredText(index.Title.View());
+  WriteForeignText(index.Title.View());
   WriteLine();
   WriteText("NextFree: ");
   WriteNumber(index.NextFree.Get());
@@ -42,9 +42,9 @@ void PrintHead(const MasterIndex& index, std::int32_t indexPos) {
 
 void PrintEntry(const IndexEntry& entry) {
   const std::string_view name = entry.Name.View();
-  WriteStoredText(name);
+  WriteForeignText(name);
   WriteText(std::string(NAME_COLUMNS - name.size(), ' '));
-  WriteStoredText(entry.Ext.View());
+  WriteForeignText(entry.Ext.View());
   WriteText("      ");
   WriteNumber(entry.Offset.Get(), NUMBER_COLUMNS);
   WriteText("   ");

@@ -6,8 +6,10 @@
 
 #include "platform/dos_error.h"
 #include "platform/host.h"
+#include "platform/host_constants.h"
 #include "platform/interrupt.h"
 #include "platform/run_end.h"
+#include "platform/terminal_stand_in.h"
 #include "platform/write_all.h"
 
 namespace {
@@ -96,12 +98,9 @@ void WriteText(std::string_view text, CallSite site) {
   EndOfWrite(site);
 }
 
-void WriteStoredText(std::string_view text, CallSite site) {
+void WriteForeignText(std::string_view text, CallSite site) {
   if (!outIsTerminal) return WriteText(text, site);
-  std::string shown(text);
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = STAND_IN;
-  WriteText(shown, site);
+  WriteText(WithStandIns(text, HOST_TERMINAL_TAKES_C1), site);
 }
 
 void WriteLine(std::string_view text, CallSite site) {

@@ -17,12 +17,16 @@ void InitConsole();
 void WriteText(std::string_view text, CallSite site = {});
 inline void WriteText(const Str255& text, CallSite site = {}) { WriteText(text.View(), site); }
 
-// Text that a file brought (a library's title and names), without a line end. At a
-// terminal its control bytes (0x00 to 0x1F and 0x7F) show as STAND_IN, so a crafted
-// file cannot drive the terminal (move the cursor, retitle the window, set the
-// clipboard); anywhere else every byte goes out as it is.
-inline constexpr char STAND_IN = '?';
-void WriteStoredText(std::string_view text, CallSite site = {});
+// Text from outside the command line (names a search found, a library's title and
+// names), without a line end. At a terminal every control byte in it shows as a stand-in
+// (platform/terminal_stand_in.h; the C1 controls too where the host's terminals take
+// them), so a crafted name cannot drive the terminal (move the cursor, clear the
+// screen, retitle the window, set the clipboard); anywhere else every byte goes out as
+// it is.
+void WriteForeignText(std::string_view text, CallSite site = {});
+inline void WriteForeignText(const Str255& text, CallSite site = {}) {
+  WriteForeignText(text.View(), site);
+}
 
 // Text followed by CR LF; no text gives an empty line.
 void WriteLine(std::string_view text = {}, CallSite site = {});

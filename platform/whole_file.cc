@@ -11,10 +11,24 @@
 
 namespace {
 WholeFileAttempt Failed(int error) { return {NO_FILE, WholeFileOutcome::Failed, error}; }
+
+// Puts every piece in its place and on the device. A device that did not take the bytes:
+// HOST_DISK_FULL. A seek that fails (the bytes before it written out first) is the
+// device's own error, its DOS error number: every position a piece names is within a
+// file's reach.
+int WriteAndFlush(FileHandle file, HostHandle host, const FilePiece* pieces, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (WriteOutFile(file) != 0) return HOST_DISK_FULL;
+    if (const int error = SeekHost(file, pieces[i].Position)) return error;
+    const Moved written = WriteAny(file, pieces[i].Data, pieces[i].Count);
+    if (written.Error || written.Done < pieces[i].Count) return HOST_DISK_FULL;
+  }
+  return WriteOutFile(file) == 0 && TrySyncHostFile(host) == 0 ? 0 : HOST_DISK_FULL;
+}
 }  // namespace
 
-WholeFileAttempt TryCreateWholeLocked(const ResolvedName& name, const void* data,
-                                      std::uint32_t count) {
+WholeFileAttempt TryCreateWholeLocked(const ResolvedName& name, const FilePiece* pieces,
+                                      std::size_t count) {
   CheckInterrupt();
   if (name.Standard) return {};
   HostHandle host = NO_HOST_HANDLE;
@@ -36,11 +50,10 @@ WholeFileAttempt TryCreateWholeLocked(const ResolvedName& name, const void* data
   // reports it as it always has, the name then holding what fitted. The bytes are on the
   // device before the name is: a power cut never leaves the name leading to a file
   // without them.
-  const Moved written = WriteAny(file, data, count);
-  if (written.Error || written.Done < count || WriteOutFile(file) != 0 ||
-      TrySyncHostFile(host) != 0) {
+  const int written = WriteAndFlush(file, host, pieces, count);
+  if (written != 0) {
     (void)CloseHostFile(file);
-    return {};
+    return written == HOST_DISK_FULL ? WholeFileAttempt{} : Failed(written);
   }
   const int published = Host.Publish(host, name.Path.c_str());
   if (published == 0) return {file, WholeFileOutcome::Made, 0};

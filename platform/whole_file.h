@@ -2,12 +2,14 @@
 // given its name, so that no other run ever finds it empty or unlocked. This is how a
 // new library comes into being where the host can do it.
 //
-// Usage: TryCreateWholeLocked(name, index, size). Made: the file is there, locked for
-// this run, positioned behind the bytes. NameTaken: a file of that name came meanwhile
-// (another run made it): open that one. NotSupported: make the file the plain way
-// (create, lock, look whether it is empty). Failed: Error says why; nothing was made.
+// Usage: TryCreateWholeLocked(name, pieces, count). Made: the file is there with every
+// piece in place, locked for this run, positioned behind the last piece. NameTaken: a
+// file of that name came meanwhile (another run made it): open that one. NotSupported:
+// make the file the plain way (create, lock, look whether it is empty). Failed: Error
+// says why; nothing was made.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/file_handle.h"
@@ -20,6 +22,13 @@ struct WholeFileAttempt {
   int Error = 0;  // a DOS error number, for Failed
 };
 
+// One stretch of a new file's bytes: `Count` bytes of `Data` at `Position`.
+struct FilePiece {
+  std::uint32_t Position = 0;
+  const void* Data = nullptr;
+  std::uint32_t Count = 0;
+};
+
 // Never ends the run but for Ctrl-C: every failure comes back to the caller.
-WholeFileAttempt TryCreateWholeLocked(const ResolvedName& name, const void* data,
-                                      std::uint32_t count);
+WholeFileAttempt TryCreateWholeLocked(const ResolvedName& name, const FilePiece* pieces,
+                                      std::size_t count);

@@ -1,6 +1,6 @@
 // The tool at a real terminal (a pseudo-terminal): text is on the screen before a wait
 // begins, Enter ends a wait, Ctrl-C at a wait ends the run with 255 and nothing more, and
-// a library's control bytes never reach the terminal.
+// the control bytes of a library or of a name a search found never reach the terminal.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -200,6 +200,108 @@ TEST(TerminalListing, ControlBytesFromTheLibraryShowAsStandIns) {
   const ToolRun piped = RunTool(dir.Path(), {"d", "lib", "0"});
   EXPECT_EQ(piped.Status, 0);
   EXPECT_EQ(piped.Out, listing(title, name, ext));
+}
+
+// Bytes 0x80 to 0x9F are C1 controls where they stand alone (0x9B is CSI on a terminal
+// in 8-bit mode) and in their UTF-8 form C2 80 to C2 9F (CSI, OSC and ST to a UTF-8
+// terminal): at a terminal each byte of them shows as '?'. Inside another UTF-8
+// character such a byte is that character's (the 9C of U+00DC), and a byte of 0xA0 or
+// above is no control: both are shown. Through a pipe the listing keeps every byte.
+TEST(TerminalListing, C1ControlsFromTheLibraryShowAsStandIns) {
+  const std::string title =
+      "\x9B"
+      "2J\xC2\x9B"
+      "31m\xC2\x9D"
+      "0;owned\xC2\x9C\xC3\x9C\xC3\xA9\xA0\xC2";
+  const std::string shownTitle = "?2J??31m??0;owned??\xC3\x9C\xC3\xA9\xA0\xC2";
+  const std::string name = "\x9D\xC2\x85Z\xE2\x80\x9C";  // OSC, NEL in UTF-8, Z, a quote mark
+  const std::string shownName = "???Z\xE2\x80\x9C";
+  const std::string ext = "\x84\xC2";  // a lone C1 byte, then a UTF-8 start cut off
+  std::string library = BuildLibrary({{"X.Y", "x"}});
+  PutStr(library, layout::TITLE, title);
+  PutStr(library, layout::Entry(1) + layout::NAME, name);
+  PutStr(library, layout::Entry(1) + layout::EXT, ext);
+  TempDir dir;
+  WriteBytes(dir / "lib", library);
+
+  const auto listing = [](const std::string& t, const std::string& n, const std::string& e) {
+    return "\r\n   Title: " + t + "\r\nNextFree: 2438\r\nAssuming an 100 record index table.\r\n" +
+           "\r\nIndex table                 0         2437\r\n" + n +
+           std::string(10 - n.size(), ' ') + e + "      " + "      2437            1\r\n" +
+           "\r\n1 file(s) in ZDRfile.\r\n";
+  };
+  Terminal tty(dir.Path(), {"d", "lib", "0"});
+  EXPECT_EQ(tty.Finish(), 0);
+  EXPECT_EQ(tty.Screen(), listing(shownTitle, shownName, "?\xC2"));
+
+  const ToolRun piped = RunTool(dir.Path(), {"d", "lib", "0"});
+  EXPECT_EQ(piped.Status, 0);
+  EXPECT_EQ(piped.Out, listing(title, name, ext));
+}
+
+// Names a search finds are as untrusted as a library's: a file in a shared directory
+// whose name would retitle the window, clear the screen or start a control sequence
+// shows its control bytes as '?' on the progress line of `a` at a terminal. The
+// library's name, from the command line, is shown as typed; through a pipe every name
+// keeps every byte.
+TEST(TerminalAdding, ControlBytesInFoundNamesShowAsStandIns) {
+  struct Found {
+    std::string Name;   // as the directory holds it (and as `a` shows it, upper-cased)
+    std::string Shown;  // at a terminal
+  };
+  const std::vector<Found> found = {
+      {"A\x1B]2;PWNED\x07.TXT", "A?]2;PWNED?.TXT"},
+      {"B\x1B[2J\x1B[H.TXT", "B?[2J?[H.TXT"},
+      {"C\xC2\x9B"
+       "2J.TXT",
+       "C??2J.TXT"},
+      {"D\x9B"
+       "2J.TXT",
+       "D?2J.TXT"},
+      {"E\xC3\x9C.TXT", "E\xC3\x9C.TXT"},  // U+00DC, a letter
+  };
+  // Typed by the user; a command line cannot hold C0 controls (they split its words).
+  const std::string library =
+      "LIB\xC2\x9B"
+      "7m";
+  const auto lines = [&](bool atTerminal) {
+    std::string out;
+    for (std::size_t i = 0; i < found.size(); ++i)
+      out += "adding " + (atTerminal ? found[i].Shown : found[i].Name) + " to " + library +
+             (i == 0 ? " [new file]" : "") + " -OK\r\n";
+    return out + "\r\n5 file(s) added.\r\n";
+  };
+  for (const bool atTerminal : {true, false}) {
+    SCOPED_TRACE(atTerminal ? "at a terminal" : "through a pipe");
+    TempDir dir;
+    for (const Found& f : found) WriteBytes(dir / f.Name, f.Name);
+    if (atTerminal) {
+      Terminal tty(dir.Path(), {"a", library, "0", "*.TXT"});
+      EXPECT_EQ(tty.Finish(), 0);
+      EXPECT_EQ(tty.Screen(), lines(true));
+    } else {
+      const ToolRun run = RunTool(dir.Path(), {"a", library, "0", "*.TXT"});
+      EXPECT_EQ(run.Status, 0);
+      EXPECT_EQ(run.Out, lines(false));
+    }
+  }
+}
+
+// `x` shows only what the command line names, as typed: the request, upper-cased, and
+// the library's name. An entry of that name is found and written out exact.
+TEST(TerminalExtracting, TheRequestedNameIsShownAsTyped) {
+  const std::string entry =
+      "\x9B"
+      "1M\xC2\x9B.TXT";
+  TempDir dir;
+  WriteBytes(dir / "lib", BuildLibrary({{entry, "stored bytes"}}));
+  Terminal tty(dir.Path(), {"x", "lib", "0",
+                            "\x9B"
+                            "1m\xC2\x9B.txt"});
+  EXPECT_EQ(tty.Finish(), 0);
+  EXPECT_EQ(tty.Screen(),
+            "extracting " + entry + " from lib...\r\nfound at #1: writing into file...\r\n");
+  EXPECT_EQ(ReadBytes(dir / entry), "stored bytes");
 }
 
 std::size_t Count(const std::string& text, const std::string& what) {

@@ -133,6 +133,73 @@ TEST(DamagedNextFree, IsRefusedAndTheLibraryKeepsItsBytes) {
   EXPECT_EQ(run.Status, 0);
 }
 
+// ---- a library that is full, not damaged -----------------------------------------------
+
+// A library whose data has reached its index takes no more, and says it is full: filled
+// up to the index by the tool itself, or new with its first file's place already in its
+// index. Its bytes stay as they were. Moved into the index, the same NextFree is damage.
+TEST(FullLibrary, FilledUpToItsIndexIsFullNotDamaged) {
+  const std::int32_t pos = -4874;  // the first file lands 2437 bytes below the index
+  const std::uint64_t indexAt = static_cast<std::uint32_t>(pos);
+  TempDir dir;
+  WriteBytes(dir / "A.BIN", PatternBytes(2000, 1));
+  WriteBytes(dir / "B.BIN", PatternBytes(437, 2));  // what is left below the index
+  for (const char* name : {"A.BIN", "B.BIN"})
+    ASSERT_EQ(RunTool(dir.Path(), {"a", "lib", std::to_string(pos), name}).Status, 0);
+  const fs::path lib = dir / "lib";
+  const std::string filled = BytesAt(lib, indexAt - INDEX_SIZE, 2 * INDEX_SIZE);
+  ASSERT_EQ(I32At(filled, INDEX_SIZE + layout::NEXT_FREE), 0);
+  const std::uint64_t size = fs::file_size(lib);
+
+  for (const std::size_t added : {0u, 1u, 700u}) {
+    SCOPED_TRACE(std::to_string(added) + " bytes");
+    WriteBytes(dir / "C.BIN", PatternBytes(added, 3));
+    const ToolRun run = RunTool(dir.Path(), {"a", "lib", std::to_string(pos), "C.BIN"});
+    EXPECT_EQ(run.Out, "adding C.BIN to lib -library full\r\n");
+    EXPECT_EQ(run.Status, REFUSED_STATUS);
+    EXPECT_EQ(fs::file_size(lib), size);
+    EXPECT_TRUE(BytesAt(lib, indexAt - INDEX_SIZE, 2 * INDEX_SIZE) == filled) << "it changed";
+  }
+
+  std::string damaged = filled;
+  PutI32(damaged, INDEX_SIZE + layout::NEXT_FREE, 100);
+  {
+    std::fstream out(lib, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(indexAt - INDEX_SIZE));
+    out.write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
+  }
+  const ToolRun run = RunTool(dir.Path(), {"a", "lib", std::to_string(pos), "C.BIN"});
+  EXPECT_EQ(run.Out, "adding C.BIN to lib -library damaged\r\n");
+  EXPECT_EQ(run.Status, REFUSED_STATUS);
+  EXPECT_TRUE(BytesAt(lib, indexAt - INDEX_SIZE, 2 * INDEX_SIZE) == damaged) << "it changed";
+}
+
+// A new library's first file lands at 2 x IndexPos + 2437: from IndexPos -2437 to -1219
+// that is inside its own index, so the library is full from the start. It is left as a
+// new library is made, the default index at 0 and at IndexPos. One byte further up, the
+// first file lands at position 1, below the index.
+TEST(FullLibrary, NewOneWhoseFirstFileLandsInItsIndexIsFull) {
+  const std::string D = DefaultIndexBytes();
+  for (const std::int32_t pos : {-2437, -2000, -1219}) {
+    SCOPED_TRACE("IndexPos " + std::to_string(pos));
+    TempDir dir;
+    WriteBytes(dir / "A.BIN", PatternBytes(100, 1));
+    const ToolRun run = RunTool(dir.Path(), {"a", "lib", std::to_string(pos), "A.BIN"});
+    EXPECT_EQ(run.Out, "adding A.BIN to lib [new file] -library full\r\n");
+    EXPECT_EQ(run.Status, REFUSED_STATUS);
+    const std::uint64_t indexAt = static_cast<std::uint32_t>(pos);
+    EXPECT_EQ(fs::file_size(dir / "lib"), indexAt + INDEX_SIZE);
+    EXPECT_TRUE(BytesAt(dir / "lib", 0, INDEX_SIZE) == D);
+    EXPECT_TRUE(BytesAt(dir / "lib", indexAt, INDEX_SIZE) == D);
+  }
+  TempDir dir;
+  WriteBytes(dir / "A.BIN", PatternBytes(100, 1));
+  const ToolRun run = RunTool(dir.Path(), {"a", "lib", "-1218", "A.BIN"});
+  EXPECT_EQ(run.Out, "adding A.BIN to lib [new file] -OK\r\n\r\n1 file(s) added.\r\n");
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(BytesAt(dir / "lib", 1, 100), PatternBytes(100, 1));
+}
+
 // ---- FIFOs and devices as the output or the library -------------------------------------
 
 struct OddFileCase {

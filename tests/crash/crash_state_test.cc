@@ -1,10 +1,10 @@
 // Power cuts during `a`: a run of zdrtool_recording logs every write, name and flush;
 // every state a cut at any point may leave the library in (see crash/power_cut.h) is
-// then checked with the tool's own d and x. Every entry listed must read back exact, or
-// x must fail cleanly; the library's earlier entries must always be there, and so must
-// every file reported " -OK" but the last one, and after the total all of them. The
-// recorded runs flush to the real disk of the scratch directory, never a tmpfs; the
-// states are read back in memory.
+// then checked with the tool's own d and x. A library that is there must list; every
+// entry listed must read back exact, or x must fail cleanly; the library's earlier
+// entries must always be there, and so must every file reported " -OK" but the last
+// one, and after the total all of them. The recorded runs flush to the real disk of the
+// scratch directory, never a tmpfs; the states are read back in memory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -141,6 +141,13 @@ class CrashStates : public ::testing::TestWithParam<CrashCase> {
     return reading;
   }
 
+  // A library the plain way made is named before its index is written: a cut may leave
+  // it empty, which every later `a` takes for a new library. Made without a name, a
+  // library is named only once it holds its index.
+  bool LeftByThePlainCreate(const CutState& state) const {
+    return !Case().Hidden && !Case().Existing && state.Bytes.empty();
+  }
+
   // The entries that must be there after a cut at `point`: the earlier ones, and those
   // whose " -OK" the user saw, but the last one, until the total came.
   std::vector<std::string> Promised(const std::vector<RecordedEvent>& events,
@@ -188,7 +195,7 @@ TEST_P(CrashStates, ListExactEntriesAndKeepReportedOnes) {
   ASSERT_FALSE(events.empty());
 
   std::map<std::string, Reading> readings;
-  long states = 0, wrong = 0, lost = 0, cleanFailures = 0;
+  long states = 0, wrong = 0, lost = 0, unreadable = 0, cleanFailures = 0;
   std::string examples;
   const bool modelled = ForEachCutState(
       events, fs::canonical(dir.Path()).string() + "/" + LIBRARY, before, BOUND,
@@ -200,6 +207,11 @@ TEST_P(CrashStates, ListExactEntriesAndKeepReportedOnes) {
         const Reading& reading = found->second;
         std::string problem = reading.Wrong;
         if (!problem.empty()) ++wrong;
+        if (state.Named && reading.ListStatus != 0 && !LeftByThePlainCreate(state)) {
+          problem +=
+              "the library is there but d ended " + std::to_string(reading.ListStatus) + "; ";
+          ++unreadable;
+        }
         if (reading.ExtractFailed) ++cleanFailures;
         for (const std::string& name : Promised(events, state.Point)) {
           if (std::find(reading.Exact.begin(), reading.Exact.end(), name) != reading.Exact.end())
@@ -219,11 +231,13 @@ TEST_P(CrashStates, ListExactEntriesAndKeepReportedOnes) {
   ASSERT_TRUE(modelled) << "the run cut a file, which the model does not follow";
   std::printf(
       "[ cut      ] %s: %ld states (%zu distinct) after %zu events; %ld with an entry "
-      "that reads back wrong, %ld with a promised entry lost; %ld where x failed "
-      "cleanly\n",
-      Case().Title.c_str(), states, readings.size(), events.size(), wrong, lost, cleanFailures);
+      "that reads back wrong, %ld with a promised entry lost, %ld with a library d "
+      "cannot read; %ld where x failed cleanly\n",
+      Case().Title.c_str(), states, readings.size(), events.size(), wrong, lost, unreadable,
+      cleanFailures);
   EXPECT_EQ(wrong, 0) << examples;
   EXPECT_EQ(lost, 0) << examples;
+  EXPECT_EQ(unreadable, 0) << examples;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -42,16 +42,16 @@ int OpenError(int err, const std::string& path) {
 // Every open is for a regular file only, so it must never wait on what it opens (a
 // FIFO without a writer, a device without its carrier). Creating never follows a link at
 // the name itself: a planted link would redirect the write to the file it names.
-int OpenFlags(OpenMode mode) {
+int OpenFlags(OpenMode mode, bool made) {
   const int base = O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
   switch (mode) {
     case OpenMode::Existing:
     case OpenMode::ExistingFile:
       return base;
     case OpenMode::CreateOrCut:
-      return base | O_CREAT | O_TRUNC | O_NOFOLLOW;
+      return base | O_NOFOLLOW | (made ? O_CREAT | O_EXCL : O_TRUNC);
     case OpenMode::CreateOrKeep:
-      return base | O_CREAT;
+      return base | (made ? O_CREAT : 0);
   }
   return base;
 }
@@ -84,13 +84,60 @@ int RefusedOpen(int err, const char* path, OpenMode mode) {
   return OpenError(err, path);
 }
 
-int PosixOpen(const char* path, OpenMode mode, HostHandle* file) {
-  const int fd = ::open(path, OpenFlags(mode), NEW_FILE_MODE);
+// What the name leads to, learnt without opening it: opening a FIFO acts on the program
+// at its other end (O_RDWR counts as a reader and a writer: a waiting writer is let
+// through to a FIFO about to close, a waiting reader gets a false end), and opening a
+// device wakes its driver. A name to be cut is looked at as itself, a link at it too.
+// 0 with `seen`, ENOENT when nothing is there, or the errno.
+int LookAt(const char* path, OpenMode mode, struct stat* seen) {
+  const int result = mode == OpenMode::CreateOrCut ? ::lstat(path, seen) : ::stat(path, seen);
+  return result == 0 ? 0 : errno;
+}
+
+bool SameFile(int fd, const struct stat& seen) {
+  struct stat opened;
+  return ::fstat(fd, &opened) == 0 && opened.st_dev == seen.st_dev && opened.st_ino == seen.st_ino;
+}
+
+// A name that changes between the look and the open (made, removed or replaced by
+// another program) is looked at again, this many times; one that never holds still is
+// refused with 5.
+constexpr int OPEN_ROUNDS = 4;
+
+// One round: the look, then the open of what was seen; `changed` when the name came to
+// lead elsewhere in between.
+int OpenSeen(const char* path, OpenMode mode, HostHandle* file, bool* changed) {
+  struct stat seen;
+  const int look = LookAt(path, mode, &seen);
+  const bool creates = mode == OpenMode::CreateOrCut || mode == OpenMode::CreateOrKeep;
+  if (look != 0 && !(look == ENOENT && creates)) return RefusedOpen(look, path, mode);
+  const bool made = look == ENOENT;
+  if (!made && !S_ISREG(seen.st_mode)) return ACCESS_DENIED;
+  const int fd = ::open(path, OpenFlags(mode, made), NEW_FILE_MODE);
   const int safe = fd < 0 ? fd : AboveStandardHandles(fd);
-  if (safe < 0) return RefusedOpen(errno, path, mode);
+  if (safe < 0) {
+    // A lease another program holds (Samba's oplocks, the NFS server's delegations): the
+    // kernel has now asked for it back; the caller waits and opens again.
+    if (errno == EWOULDBLOCK) return HOST_LOCK_BUSY;
+    *changed = made ? errno == EEXIST : errno == ENOENT;
+    return RefusedOpen(errno, path, mode);
+  }
+  if (!made && !SameFile(safe, seen)) {
+    *changed = true;
+    ::close(safe);
+    return ACCESS_DENIED;
+  }
   if (const int error = KeepRegularFile(safe)) return error;
   *file = safe;
   return 0;
+}
+
+int PosixOpen(const char* path, OpenMode mode, HostHandle* file) {
+  for (int round = 1;; ++round) {
+    bool changed = false;
+    const int result = OpenSeen(path, mode, file, &changed);
+    if (!changed || round == OPEN_ROUNDS) return result;
+  }
 }
 
 HostIo PosixRead(HostHandle file, void* buffer, std::size_t count) {

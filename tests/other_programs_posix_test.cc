@@ -1,6 +1,7 @@
 // Other programs at work on the files a run uses, on Linux: a lease (what Samba's
-// oplocks and the NFS server's delegations take) and a FIFO's waiting peer. A run waits
-// for a lease to be given back, and never acts on a FIFO it refuses.
+// oplocks and the NFS server's delegations take), a FIFO's waiting peer and a lockf lock.
+// A run waits for a lease to be given back, never acts on a FIFO it refuses, and goes
+// on past lockf locks (they are not this tool's locks).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -195,6 +196,45 @@ TEST(FifoWithAPeer, IsRefusedWithoutTouchingThePeer) {
       EXPECT_TRUE(SendToConsumer(fifo)) << "the consumer read a false end of input";
     EXPECT_EQ(peer.Wait(), 0);
     EXPECT_TRUE(fs::is_fifo(fifo));
+  }
+}
+
+// ---- another program's lockf lock -------------------------------------------------------
+
+// Holds a whole-file lock of the lockf kind (fcntl, owned by the process) until released.
+int HoldLockfLock(const fs::path& file, short type, const OtherProgram::Side& side) {
+  const int fd = open(file.c_str(), (type == F_WRLCK ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (fd < 0) return 2;
+  if (type == F_WRLCK) {
+    if (lockf(fd, F_TLOCK, 0) != 0) return 3;
+  } else {
+    struct flock whole = {};
+    whole.l_type = F_RDLCK;
+    whole.l_whence = SEEK_SET;
+    if (fcntl(fd, F_SETLK, &whole) != 0) return 3;
+  }
+  side.Ready();
+  side.WaitForRelease();
+  return 0;
+}
+
+// A lockf lock over the whole library, read or write, is another program's business:
+// it covers the writer's turn too, yet listing, extracting and adding go on at once as
+// they would without it.
+TEST(LockfLock, HoldsNoRunUp) {
+  for (const short type : {short{F_RDLCK}, short{F_WRLCK}}) {
+    for (const std::vector<std::string>& args : {LIST, EXTRACT, ADD}) {
+      SCOPED_TRACE((type == F_RDLCK ? "a read lock, " : "a write lock, ") + args[0]);
+      TempDir dir;
+      MakeFiles(dir.Path());
+      OtherProgram holder(
+          [&](const OtherProgram::Side& side) { return HoldLockfLock(dir / "LIB", type, side); });
+      ASSERT_TRUE(holder.Ready());
+      const ToolRun run = RunTool(dir.Path(), args);
+      ExpectAsAlone(dir.Path(), args, run);
+      holder.Release();
+      EXPECT_EQ(holder.Wait(), 0);
+    }
   }
 }
 }  // namespace

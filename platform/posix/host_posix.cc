@@ -236,31 +236,49 @@ void PosixCloseScan(HostHandle scan) { ::closedir(reinterpret_cast<DIR*>(scan));
 // The writer lets the turn go as soon as it has the library lock, so it gets that lock
 // once the readers that held it at its arrival are done. Where the file system keeps no
 // byte locks, there is no turn: as before.
+//
+// Another program's byte lock over the whole file (lockf, an SMB or NFS server acting
+// for a client, an office suite) covers the turn's byte too. It is no waiting writer
+// of this tool's, and the tool does not take part in such locks (the library lock is a
+// flock lock, which they do not touch): a reader goes on as if it were not there, and a
+// writer it keeps from the turn goes on without one.
 constexpr off_t TURN_BYTE = off_t{1} << 62;
 
-int TurnCall(int fd, int command, short type) {
+struct flock TurnRange(short type) {
   struct flock turn = {};
   turn.l_type = type;
   turn.l_whence = SEEK_SET;
   turn.l_start = TURN_BYTE;
   turn.l_len = 1;
-  const int result = ::fcntl(fd, command, &turn);
-  if (result == 0 && command == F_OFD_GETLK) return turn.l_type == F_UNLCK ? 0 : EWOULDBLOCK;
-  return result == 0 ? 0 : errno;
+  return turn;
 }
 
-// Another open file holds the turn; any other failure (no byte locks on this file
-// system, a directory opened for reading) means there is no turn to wait for.
-bool TurnTaken(int err) { return err == EAGAIN || err == EACCES || err == EWOULDBLOCK; }
+// The lock that keeps `type` from the turn is another run's turn: an OFD lock (l_pid -1)
+// on exactly the turn's byte. False when nothing keeps it, or where the file system
+// cannot tell (no byte locks: no turn).
+bool TurnHeldByAnotherRun(int fd, short type) {
+  struct flock turn = TurnRange(type);
+  if (::fcntl(fd, F_OFD_GETLK, &turn) != 0 || turn.l_type == F_UNLCK) return false;
+  return turn.l_pid == -1 && turn.l_start == TURN_BYTE && turn.l_len == 1;
+}
 
-// True when another open file holds the turn: a writer waits.
-bool WriterWaits(int fd) { return TurnCall(fd, F_OFD_GETLK, F_RDLCK) == EWOULDBLOCK; }
+// True when another run holds the turn: a writer waits.
+bool WriterWaits(int fd) { return TurnHeldByAnotherRun(fd, F_RDLCK); }
 
 // Takes the turn for this writer (again, if it holds it already); false when another
-// writer holds it.
-bool TakeTurn(int fd) { return !TurnTaken(TurnCall(fd, F_OFD_SETLK, F_WRLCK)); }
+// writer holds it. Any other failure (no byte locks on this file system, another
+// program's lock over the byte) leaves this writer without a turn, as before there was
+// one.
+bool TakeTurn(int fd) {
+  struct flock turn = TurnRange(F_WRLCK);
+  if (::fcntl(fd, F_OFD_SETLK, &turn) == 0) return true;
+  return !TurnHeldByAnotherRun(fd, F_WRLCK);
+}
 
-void LeaveTurn(int fd) { (void)TurnCall(fd, F_OFD_SETLK, F_UNLCK); }
+void LeaveTurn(int fd) {
+  struct flock turn = TurnRange(F_UNLCK);
+  (void)::fcntl(fd, F_OFD_SETLK, &turn);
+}
 
 // One try: 0 when granted, else -1 with errno (EWOULDBLOCK while another run holds the
 // lock or, for a reader, while a writer waits).

@@ -8,6 +8,13 @@
 #include "platform/path_parts.h"
 #include "platform/run_end.h"
 
+namespace {
+// Where the file system keeps no locks the run goes on without one, as before. NFS keeps
+// flock locks as byte locks, which a directory opened for reading cannot take: it
+// answers with a bad handle (6), which says the same.
+bool NoLocksHere(int error) { return error == HOST_NOT_SUPPORTED || error == INVALID_HANDLE; }
+}  // namespace
+
 DirectoryLock::DirectoryLock(const ResolvedName& name) {
   CheckInterrupt();
   if (name.Standard) return;
@@ -22,7 +29,7 @@ DirectoryLock::DirectoryLock(const ResolvedName& name) {
   handle_ = directory;
   const int locked = WaitForLock(directory, LockKind::Exclusive);
   if (locked == HOST_INTERRUPTED) CheckInterrupt();
-  if (locked != 0 && locked != HOST_NOT_SUPPORTED) FailureStop(locked, {});  // no locks: as before
+  if (locked != 0 && !NoLocksHere(locked)) FailureStop(locked, {});
 }
 
 // Closing the directory's only handle lets its lock go.

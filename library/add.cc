@@ -65,22 +65,35 @@ FileHandle LockedLibrary(FileHandle library) {
   return library;
 }
 
+// A library found or made under its directory's lock, where it was found or made, and
+// what is still to be done to it once that lock is let go.
+struct NamedLibrary {
+  enum class Next { Nothing, Lock, LockAndGiveIndex };
+  FileHandle Handle;
+  Next Then;
+  ResolvedName Where;
+};
+
 // The plain way, where a library cannot appear whole: made without cutting it and only
 // then, under the lock, found new (empty) or made by another run meanwhile, whose first
 // file a cut would wipe out. A run that opens the empty file in between (before its
 // maker locked it) takes it for an empty library and writes it a master index itself.
-FileHandle MakeLibraryPlainly(const ResolvedName& archive) {
+NamedLibrary MakeLibraryPlainly(const ResolvedName& archive) {
   const OpenAttempt made = TryCreateOrOpenFile(archive);
   if (made.Handle == NO_FILE) {
     WriteText(" [new file]");
     FailureStop(made.Error, {});
   }
+  return {made.Handle, NamedLibrary::Next::LockAndGiveIndex, archive};
+}
+
+FileHandle LockedWithIndex(const NamedLibrary& made) {
   LockFile(made.Handle, LockKind::Exclusive);
   if (FileSize(made.Handle) == 0) {
     WriteText(" [new file]");
     WriteWholeBlock(made.Handle, &DefaultIndex(), MASTER_INDEX_SIZE);
     SyncFile(made.Handle);
-    SyncDirectoryOf(archive);
+    SyncDirectoryOf(made.Where);
   }
   return made.Handle;
 }
@@ -89,37 +102,53 @@ FileHandle MakeLibraryPlainly(const ResolvedName& archive) {
 // run made meanwhile. A new library appears with its index and already locked, so
 // another run never finds it empty: when two runs make one at once, one makes it and the
 // other adds to it.
-FileHandle CreateLibrary(const ResolvedName& archive) {
+NamedLibrary CreateLibrary(const ResolvedName& archive) {
   const WholeFileAttempt whole = TryCreateWholeLocked(archive, &DefaultIndex(), MASTER_INDEX_SIZE);
   if (whole.Outcome == WholeFileOutcome::Failed) FailureStop(whole.Error, {});
   if (whole.Outcome == WholeFileOutcome::Made) {
     WriteText(" [new file]");
     SyncDirectoryOf(archive);  // the library's bytes are on the device; now its name
-    return whole.Handle;
+    return {whole.Handle, NamedLibrary::Next::Nothing, archive};
   }
   if (whole.Outcome == WholeFileOutcome::NameTaken) {
     // Made by another run meanwhile; a name that leads nowhere (a dangling link) is made
     // the plain way, through the link.
     const OpenAttempt again = TryOpenFile(archive);
-    if (again.Handle != NO_FILE) return LockedLibrary(again.Handle);
+    if (again.Handle != NO_FILE) return {again.Handle, NamedLibrary::Next::Lock, archive};
     if (!MakesNewLibrary(again.Error)) FailureStop(again.Error, {});
   }
   return MakeLibraryPlainly(archive);
 }
 
-// Opens the library and locks it, making it when it cannot be opened. The name is looked
-// up again, and the library made, under the lock of its directory: another run that
-// names it in another letter case meanwhile finds the one library, never makes a second.
+// The name is looked up again, and the library made, under the lock of its directory:
+// another run that names it in another letter case meanwhile finds the one library,
+// never makes a second. That lock guards the making of a name only, so it is let go (at the return)
+// before any wait for the library's own lock, which another run may hold for a whole
+// file's step.
+NamedLibrary FindOrMakeLibrary(const Str255& name, const ResolvedName& archive) {
+  const DirectoryLock naming(archive);
+  const ResolvedName again = ResolveName(name);
+  const OpenAttempt made = TryOpenFile(again);
+  if (made.Handle != NO_FILE) return {made.Handle, NamedLibrary::Next::Lock, again};
+  if (!MakesNewLibrary(made.Error)) FailureStop(made.Error, {});
+  return CreateLibrary(again);
+}
+
+// Opens the library and locks it, making it when it cannot be opened.
 FileHandle OpenOrCreateLibrary(const Str255& name, const ResolvedName& archive) {
   const OpenAttempt opened = TryOpenFile(archive);
   if (opened.Handle != NO_FILE) return LockedLibrary(opened.Handle);
   if (!MakesNewLibrary(opened.Error)) FailureStop(opened.Error, {});
-  const DirectoryLock naming(archive);
-  const ResolvedName again = ResolveName(name);
-  const OpenAttempt made = TryOpenFile(again);
-  if (made.Handle != NO_FILE) return LockedLibrary(made.Handle);
-  if (!MakesNewLibrary(made.Error)) FailureStop(made.Error, {});
-  return CreateLibrary(again);
+  const NamedLibrary named = FindOrMakeLibrary(name, archive);
+  switch (named.Then) {
+    case NamedLibrary::Next::Nothing:
+      return named.Handle;
+    case NamedLibrary::Next::Lock:
+      return LockedLibrary(named.Handle);
+    case NamedLibrary::Next::LockAndGiveIndex:
+      return LockedWithIndex(named);
+  }
+  return named.Handle;
 }
 
 // Loads the master index at IndexPos; where the file ends before a whole one, a default

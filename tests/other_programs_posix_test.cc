@@ -1,7 +1,8 @@
 // Other programs at work on the files a run uses, on Linux: a lease (what Samba's
-// oplocks and the NFS server's delegations take), a FIFO's waiting peer and a lockf lock.
-// A run waits for a lease to be given back, never acts on a FIFO it refuses, and goes
-// on past lockf locks (they are not this tool's locks).
+// oplocks and the NFS server's delegations take), a FIFO's waiting peer, a lockf lock,
+// and a flock on the directory. A run waits for a lease to be given back, never acts on
+// a FIFO it refuses, goes on past lockf locks (they are not this tool's locks), and never
+// keeps its directory's lock while it waits for a library's.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -236,5 +237,93 @@ TEST(LockfLock, HoldsNoRunUp) {
       EXPECT_EQ(holder.Wait(), 0);
     }
   }
+}
+
+// ---- the directory's lock ---------------------------------------------------------------
+
+bool WaitFor(const std::atomic<bool>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!done)
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    else
+      std::this_thread::sleep_for(1ms);
+  return true;
+}
+
+// The number of the first open in the operation log of a counting run of the faulty tool.
+long FirstOpen(const fs::path& logFile) {
+  std::istringstream lines(ReadBytes(logFile));
+  std::string kind, op;
+  long number = 0;
+  while (lines >> kind >> number >> op)
+    if (kind == "file" && op == "open") return number;
+  return -1;
+}
+
+// A run that found its library missing and then found it made (by another run, just
+// after its first look) waits for that library's lock without keeping its directory's:
+// a new library made in the directory meanwhile is made at once. The faulty tool's
+// first open failing with 2 stands for the other run's timing.
+TEST(DirectoryLock, IsNotKeptWhileWaitingForALibrary) {
+  const std::vector<std::string> waitingArgs = {"a", "sub/LIB", "0", "A.TXT"};
+  auto makeFiles = [](const fs::path& dir) {
+    fs::create_directory(dir / "sub");
+    WriteBytes(dir / "sub" / "LIB", BuildLibrary({{"OLD.TXT", "old"}}));
+    WriteBytes(dir / "A.TXT", "aaa");
+    WriteBytes(dir / "B.TXT", "bbb");
+  };
+  TempDir counted, dir, logs;
+  makeFiles(counted.Path());
+  makeFiles(dir.Path());
+  RunOptions counting;
+  counting.Program = ZDRTOOL_FAULTY_PATH;
+  counting.Environment = {"ZDR_FAULT=count", "ZDR_FAULT_LOG=" + (logs / "log").string()};
+  ASSERT_EQ(RunTool(counted.Path(), waitingArgs, counting).Status, 0);
+  const long firstOpen = FirstOpen(logs / "log");
+  ASSERT_GT(firstOpen, 0);
+
+  auto holder = std::make_unique<LockHolder>(dir / "sub" / "LIB", false);
+  RunOptions faulty;
+  faulty.Program = ZDRTOOL_FAULTY_PATH;
+  faulty.Environment = {"ZDR_FAULT=fail:" + std::to_string(firstOpen) + ":2"};
+  ToolRun waiting;
+  std::thread first([&] { waiting = RunTool(dir.Path(), waitingArgs, faulty); });
+  ASSERT_TRUE(RunInDirectorySleepsIn(dir.Path(), SYS_ppoll)) << "the run does not wait";
+
+  ToolRun making;
+  std::atomic<bool> made = false;
+  std::thread second([&] {
+    making = RunTool(dir.Path(), {"a", "sub/NEW.LIB", "0", "B.TXT"});
+    made = true;
+  });
+  const bool madeMeanwhile = WaitFor(made);
+  holder.reset();
+  second.join();
+  first.join();
+  EXPECT_TRUE(madeMeanwhile) << "the new library waited for another library's lock";
+  EXPECT_EQ(making.Status, 0);
+  EXPECT_EQ(making.Out, "adding B.TXT to sub/NEW.LIB [new file] -OK\r\n\r\n1 file(s) added.\r\n");
+  EXPECT_EQ(waiting.Status, 0);
+  EXPECT_EQ(waiting.Out, "adding A.TXT to sub/LIB -OK\r\n\r\n1 file(s) added.\r\n");
+}
+
+// Another program's flock on the directory (`flock DIR command`) holds up a run that
+// makes a new library there until it lets go; through a file the run prints nothing
+// about the wait (at a terminal it does: terminal_test.cc).
+TEST(DirectoryLock, HeldByAnotherProgramIsWaitedForSilently) {
+  TempDir dir;
+  WriteBytes(dir / "A.TXT", "aaa");
+  const int held = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  ToolRun run;
+  std::thread making([&] { run = RunTool(dir.Path(), {"a", "NEW.LIB", "0", "A.TXT"}); });
+  const bool waited = RunInDirectorySleepsIn(dir.Path(), SYS_ppoll);
+  close(held);
+  making.join();
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "adding A.TXT to NEW.LIB [new file] -OK\r\n\r\n1 file(s) added.\r\n");
+  EXPECT_EQ(RowsAt(ReadBytes(dir / "NEW.LIB"), 0).size(), 1u);
 }
 }  // namespace

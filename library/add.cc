@@ -65,7 +65,7 @@ FileHandle LockedLibrary(FileHandle library) {
   return library;
 }
 
-// A library found or made under its directory's lock, where it was found or made, and
+// A library found or made under its directory's lock, where its name finally leads, and
 // what is still to be done to it once that lock is let go.
 struct NamedLibrary {
   enum class Next { Nothing, Lock, LockAndGiveIndex };
@@ -111,8 +111,8 @@ NamedLibrary CreateLibrary(const ResolvedName& archive) {
     return {whole.Handle, NamedLibrary::Next::Nothing, archive};
   }
   if (whole.Outcome == WholeFileOutcome::NameTaken) {
-    // Made by another run meanwhile; a name that leads nowhere (a dangling link) is made
-    // the plain way, through the link.
+    // Made by another run meanwhile; a name that leads nowhere (a link made meanwhile) is
+    // made the plain way, through the link.
     const OpenAttempt again = TryOpenFile(archive);
     if (again.Handle != NO_FILE) return {again.Handle, NamedLibrary::Next::Lock, archive};
     if (!MakesNewLibrary(again.Error)) FailureStop(again.Error, {});
@@ -120,14 +120,15 @@ NamedLibrary CreateLibrary(const ResolvedName& archive) {
   return MakeLibraryPlainly(archive);
 }
 
-// The name is looked up again, and the library made, under the lock of its directory:
-// another run that names it in another letter case meanwhile finds the one library,
-// never makes a second. That lock guards the making of a name only, so it is let go (at the return)
+// The name is looked up again, and the library made, under the lock of the directory
+// where the name finally leads (through links): another run that names it in another
+// letter case or through another link meanwhile finds the one library, never makes a
+// second. That lock guards the making of a name only, so it is let go (at the return)
 // before any wait for the library's own lock, which another run may hold for a whole
 // file's step.
 NamedLibrary FindOrMakeLibrary(const Str255& name, const ResolvedName& archive) {
-  const DirectoryLock naming(archive);
-  const ResolvedName again = ResolveName(name);
+  const DirectoryLock naming(WhereNameLeads(archive));
+  const ResolvedName again = WhereNameLeads(ResolveName(name));
   const OpenAttempt made = TryOpenFile(again);
   if (made.Handle != NO_FILE) return {made.Handle, NamedLibrary::Next::Lock, again};
   if (!MakesNewLibrary(made.Error)) FailureStop(made.Error, {});

@@ -75,6 +75,9 @@ struct HostCalls {
   // link still exists. A name that is not there is Missing, with 0 returned; so is a
   // link followed into a loop.
   int (*Stat)(const char* path, bool followLinks, NameInfo* info);
+  // Where a symbolic link at the name itself leads, its target as the link holds it; an
+  // empty target when the name is no link or is not there.
+  int (*ReadLink)(const char* path, std::string* target);
 
   // Directory scans: the names of a directory's entries one at a time, in the host's
   // order, "." and ".." among them where the host has them. NextEntry returns 0 with a
@@ -136,6 +139,12 @@ struct HostCalls {
 };
 
 extern HostCalls Host;
+
+// ReadLink for a host whose names the tool never finds to be links.
+inline int NameIsNoLink(const char*, std::string* target) {
+  target->clear();
+  return 0;
+}
 
 // Puts every entry back to the host's own call.
 void RestoreHostDefaults();

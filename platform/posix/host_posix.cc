@@ -211,6 +211,21 @@ int PosixStat(const char* path, bool followLinks, NameInfo* info) {
   return 0;
 }
 
+int PosixReadLink(const char* path, std::string* target) {
+  target->clear();
+  struct stat st;
+  if (::lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+  std::string text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+  const ssize_t n = ::readlink(path, text.data(), text.size());
+  if (n < 0) return errno == ENOENT || errno == EINVAL ? 0 : ErrorOf(errno, HostCallKind::Other);
+  // A target longer than lstat said (the link replaced meanwhile): the name is then used
+  // as it stands, as where it is no link.
+  if (static_cast<std::size_t>(n) >= text.size()) return 0;
+  text.resize(static_cast<std::size_t>(n));
+  *target = std::move(text);
+  return 0;
+}
+
 int PosixOpenScan(const char* directory, HostHandle* scan) {
   DIR* dir = ::opendir(directory);
   if (!dir) return errno == ENOENT ? PATH_NOT_FOUND : ErrorOf(errno, HostCallKind::Other);
@@ -460,6 +475,7 @@ constexpr HostCalls POSIX_HOST = {
     .Identify = PosixIdentify,
     .Close = PosixClose,
     .Stat = PosixStat,
+    .ReadLink = PosixReadLink,
     .OpenScan = PosixOpenScan,
     .NextEntry = PosixNextEntry,
     .CloseScan = PosixCloseScan,

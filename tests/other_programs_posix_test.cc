@@ -101,6 +101,38 @@ TEST(Lease, IsAskedBackAndWaitedFor) {
   }
 }
 
+// Holds a read lease on `file` and keeps it, asked back or not, until released.
+int HoldLeaseUntilReleased(const fs::path& file, const OtherProgram::Side& side) {
+  signal(SIGIO, SIG_IGN);
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || fcntl(fd, F_SETLEASE, F_RDLCK) != 0) return NO_LEASES;
+  side.Ready();
+  side.WaitForRelease();
+  return 0;
+}
+
+// Ctrl-C while a run waits for a lease ends it with 255 and nothing but what it had
+// printed; the library is as it was.
+TEST(Lease, CtrlCEndsTheWait) {
+  TempDir dir;
+  MakeFiles(dir.Path());
+  const std::string library = ReadBytes(dir / "LIB");
+  OtherProgram holder(
+      [&](const OtherProgram::Side& side) { return HoldLeaseUntilReleased(dir / "LIB", side); });
+  if (!holder.Ready()) {
+    ASSERT_EQ(holder.Wait(), NO_LEASES);
+    GTEST_SKIP() << "this file system or kernel grants no leases";
+  }
+  RunOptions options;
+  options.InterruptWhen = [&] { return RunInDirectorySleepsIn(dir.Path(), SYS_ppoll); };
+  const ToolRun run = RunTool(dir.Path(), ADD, options);
+  EXPECT_EQ(run.Status, 255);
+  EXPECT_EQ(run.Out, "adding NEW.TXT to LIB");
+  holder.Release();
+  EXPECT_EQ(holder.Wait(), 0);
+  EXPECT_TRUE(ReadBytes(dir / "LIB") == library);
+}
+
 // ---- a FIFO with a peer waiting at it ---------------------------------------------------
 
 const std::string SENT = "a line another program sends\n";

@@ -85,16 +85,33 @@ OpenedLibrary LockedLibrary(FileHandle library) {
   return {library, false};
 }
 
+// A library found or made under its directory's lock, where its name finally leads, and
+// what is still to be done to it once that lock is let go.
+struct NamedLibrary {
+  enum class Next {
+    Nothing,          // made whole, already locked
+    Lock,             // there already (or made by another run meanwhile)
+    LockAndGiveIndex  // made the plain way: new only if still empty under the lock
+  };
+  FileHandle Handle;
+  Next Then;
+  ResolvedName Where;
+};
+
 // The plain way, where a library cannot appear whole: made without cutting it and only
 // then, under the lock, found new (empty) or made by another run meanwhile, whose first
 // file a cut would wipe out. A run that opens the empty file in between (before its
 // maker locked it) takes it for an empty library and writes it a master index itself.
-OpenedLibrary MakeLibraryPlainly(const ResolvedName& archive, std::int32_t indexPos) {
+NamedLibrary MakeLibraryPlainly(const ResolvedName& archive) {
   const OpenAttempt made = TryCreateOrOpenFile(archive);
   if (made.Handle == NO_FILE) {
     WriteText(" [new file]");
     FailureStop(made.Error, {});
   }
+  return {made.Handle, NamedLibrary::Next::LockAndGiveIndex, archive};
+}
+
+OpenedLibrary LockedWithIndex(const NamedLibrary& made, std::int32_t indexPos) {
   LockFile(made.Handle, LockKind::Exclusive);
   if (FileSize(made.Handle) != 0) return {made.Handle, false};
   WriteText(" [new file]");
@@ -105,14 +122,14 @@ OpenedLibrary MakeLibraryPlainly(const ResolvedName& archive, std::int32_t index
     WriteWholeBlock(made.Handle, pieces[i].Data, pieces[i].Count);
   }
   SyncFile(made.Handle);
-  SyncDirectoryOf(archive);
+  SyncDirectoryOf(made.Where);
   return {made.Handle, true};
 }
 
 // Makes a new library, or opens the one another run made meanwhile. A new library
 // appears with its index and already locked, so another run never finds it empty: when
 // two runs make one at once, one makes it and the other adds to it.
-OpenedLibrary CreateLibrary(const ResolvedName& archive, std::int32_t indexPos) {
+NamedLibrary CreateLibrary(const ResolvedName& archive, std::int32_t indexPos) {
   FilePiece pieces[2];
   const std::size_t count = NewLibraryPieces(indexPos, pieces);
   const WholeFileAttempt whole = TryCreateWholeLocked(archive, pieces, count);
@@ -120,32 +137,50 @@ OpenedLibrary CreateLibrary(const ResolvedName& archive, std::int32_t indexPos) 
   if (whole.Outcome == WholeFileOutcome::Made) {
     WriteText(" [new file]");
     SyncDirectoryOf(archive);  // the library's bytes are on the device; now its name
-    return {whole.Handle, true};
+    return {whole.Handle, NamedLibrary::Next::Nothing, archive};
   }
   if (whole.Outcome == WholeFileOutcome::NameTaken) {
-    // Made by another run meanwhile; a name that leads nowhere (a dangling link) is made
-    // the plain way, through the link.
+    // Made by another run meanwhile; a name that leads nowhere (a link made meanwhile) is
+    // made the plain way, through the link.
     const OpenAttempt again = TryOpenFile(archive);
-    if (again.Handle != NO_FILE) return LockedLibrary(again.Handle);
+    if (again.Handle != NO_FILE) return {again.Handle, NamedLibrary::Next::Lock, archive};
     if (!MakesNewLibrary(again.Error)) FailureStop(again.Error, {});
   }
-  return MakeLibraryPlainly(archive, indexPos);
+  return MakeLibraryPlainly(archive);
 }
 
-// Opens the library and locks it, making it when it cannot be opened. The name is looked
-// up again, and the library made, under the lock of its directory: another run that
-// names it in another letter case meanwhile finds the one library, never makes a second.
+// The name is looked up again, and the library made, under the lock of the directory
+// where the name finally leads (through links): another run that names it in another
+// letter case or through another link meanwhile finds the one library, never makes a
+// second. That lock guards the making of a name only, so it is let go (at the return)
+// before any wait for the library's own lock, which another run may hold for a whole
+// file's step.
+NamedLibrary FindOrMakeLibrary(const Str255& name, const ResolvedName& archive,
+                               std::int32_t indexPos) {
+  const DirectoryLock naming(WhereNameLeads(archive));
+  const ResolvedName again = WhereNameLeads(ResolveName(name));
+  const OpenAttempt made = TryOpenFile(again);
+  if (made.Handle != NO_FILE) return {made.Handle, NamedLibrary::Next::Lock, again};
+  if (!MakesNewLibrary(made.Error)) FailureStop(made.Error, {});
+  return CreateLibrary(again, indexPos);
+}
+
+// Opens the library and locks it, making it when it cannot be opened.
 OpenedLibrary OpenOrCreateLibrary(const Str255& name, const ResolvedName& archive,
                                   std::int32_t indexPos) {
   const OpenAttempt opened = TryOpenFile(archive);
   if (opened.Handle != NO_FILE) return LockedLibrary(opened.Handle);
   if (!MakesNewLibrary(opened.Error)) FailureStop(opened.Error, {});
-  const DirectoryLock naming(archive);
-  const ResolvedName again = ResolveName(name);
-  const OpenAttempt made = TryOpenFile(again);
-  if (made.Handle != NO_FILE) return LockedLibrary(made.Handle);
-  if (!MakesNewLibrary(made.Error)) FailureStop(made.Error, {});
-  return CreateLibrary(again, indexPos);
+  const NamedLibrary named = FindOrMakeLibrary(name, archive, indexPos);
+  switch (named.Then) {
+    case NamedLibrary::Next::Nothing:
+      return {named.Handle, true};
+    case NamedLibrary::Next::Lock:
+      return LockedLibrary(named.Handle);
+    case NamedLibrary::Next::LockAndGiveIndex:
+      return LockedWithIndex(named, indexPos);
+  }
+  return {named.Handle, false};
 }
 
 // The index a library starts from where it had none at IndexPos: the default one, with

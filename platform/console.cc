@@ -147,3 +147,7 @@ void ReadLine(CallSite site) {
 void FlushConsole(CallSite site) {
   if (const int code = WriteOutHeld(CheckInterrupt)) FailureStop(code, site);
 }
+
+void WriteTerminalNote(std::string_view text, CallSite site) {
+  if (outIsTerminal) WriteText(text, site);
+}

@@ -28,6 +28,10 @@ inline void WriteForeignText(const Str255& text, CallSite site = {}) {
   WriteForeignText(text.View(), site);
 }
 
+// A note for the person at the terminal (what the run waits for), without a line end;
+// through a pipe or a file nothing is written, so the output bytes stay as they are.
+void WriteTerminalNote(std::string_view text, CallSite site = {});
+
 // Text followed by CR LF; no text gives an empty line.
 void WriteLine(std::string_view text = {}, CallSite site = {});
 

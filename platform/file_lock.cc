@@ -1,17 +1,18 @@
 // The wait for the library lock above the host's single tries.
 #include "platform/file_lock.h"
 
+#include "platform/busy_wait.h"
 #include "platform/file_table.h"
-#include "platform/host_constants.h"
 #include "platform/interrupt.h"
 #include "platform/run_end.h"
 
 int WaitForLock(HostHandle file, LockKind kind) {
+  BusyWait wait;
   for (;;) {
     if (Host.InterruptPending()) return HOST_INTERRUPTED;
     const int result = Host.Lock(file, kind);
     if (result != HOST_LOCK_BUSY) return result;
-    if (Host.Pause(HOST_LOCK_RETRY_MS) == HOST_INTERRUPTED) return HOST_INTERRUPTED;
+    if (wait.Pause() == HOST_INTERRUPTED) return HOST_INTERRUPTED;
   }
 }
 

@@ -1,17 +1,25 @@
 // The open policies: which host open each checked or tried open makes, and what its
 // failure becomes. A checked open ends the run on failure; a tried one returns it.
+#include "platform/busy_wait.h"
 #include "platform/file.h"
 #include "platform/file_table.h"
 #include "platform/interrupt.h"
 #include "platform/run_end.h"
 
 namespace {
+// A file another program holds a lease on (HOST_LOCK_BUSY) is opened once the holder
+// has given the lease back, which the host's try has asked of it: the wait pauses as a
+// lock wait does, and Ctrl-C ends it.
 int OpenAtHostPath(const std::string& path, OpenMode mode, FileHandle& file) {
   HostHandle host = NO_HOST_HANDLE;
+  BusyWait lease;
   for (;;) {
     const int error = Host.Open(path.c_str(), mode, &host);
     if (error == 0) break;
-    if (error != HOST_INTERRUPTED) return error;
+    if (error == HOST_LOCK_BUSY)
+      (void)lease.Pause();
+    else if (error != HOST_INTERRUPTED)
+      return error;
     CheckInterrupt();
   }
   const int error = TrackOpenedFile(host, file);

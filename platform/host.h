@@ -33,8 +33,8 @@ struct HostIo {
 };
 
 // Every mode opens a regular file only (links followed): anything else (a FIFO, a
-// socket, a device, a directory) is refused with 5 without waiting on it, so no data
-// goes where it is not kept.
+// socket, a device, a directory) is refused with 5 without being opened or waited on, so
+// no data goes where it is not kept and no program at a FIFO's other end is disturbed.
 enum class OpenMode {
   Existing,      // read and write; never creates
   ExistingFile,  // the same, for a file a search found
@@ -60,7 +60,9 @@ struct NameInfo {
 };
 
 struct HostCalls {
-  // Files. Open tells a missing file (2) from a missing directory on its path (3).
+  // Files. Open tells a missing file (2) from a missing directory on its path (3); it
+  // answers HOST_LOCK_BUSY while another program holds a lease on the file (a read or
+  // write it must break first), having asked the holder to give it back.
   int (*Open)(const char* path, OpenMode mode, HostHandle* file);
   HostIo (*Read)(HostHandle file, void* buffer, std::size_t count);
   HostIo (*Write)(HostHandle file, const void* buffer, std::size_t count);
@@ -73,6 +75,9 @@ struct HostCalls {
   // link still exists. A name that is not there is Missing, with 0 returned; so is a
   // link followed into a loop.
   int (*Stat)(const char* path, bool followLinks, NameInfo* info);
+  // Where a symbolic link at the name itself leads, its target as the link holds it; an
+  // empty target when the name is no link or is not there.
+  int (*ReadLink)(const char* path, std::string* target);
 
   // Directory scans: the names of a directory's entries one at a time, in the host's
   // order, "." and ".." among them where the host has them. NextEntry returns 0 with a
@@ -141,6 +146,12 @@ struct HostCalls {
 };
 
 extern HostCalls Host;
+
+// ReadLink for a host whose names the tool never finds to be links.
+inline int NameIsNoLink(const char*, std::string* target) {
+  target->clear();
+  return 0;
+}
 
 // Puts every entry back to the host's own call.
 void RestoreHostDefaults();

@@ -108,6 +108,44 @@ ResolvedName ResolveName(const Str255& name, CallSite site) {
   return {false, std::move(path.Path)};
 }
 
+namespace {
+// As many links as the host itself follows on one path; a longer chain is left where it
+// stops, and the make through it meets the loop.
+constexpr int LINKS_FOLLOWED = 40;
+
+std::string LinkTargetFrom(const std::string& link, const std::string& target) {
+  if (RootLength(target) > 0 || link.find('/') == std::string::npos) return target;
+  return InDirectory(DirectoryOf(link), target);
+}
+
+// `path` with its last component found whatever its case.
+std::string FoundLastComponent(const std::string& path, CallSite site) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) {
+    const Lookup found = Resolve(std::string(), path);
+    if (found.Error) FailureStop(found.Error, site);
+    return found.Found.value_or(path);
+  }
+  if (slash + 1 == path.size() || slash < RootLength(path)) return path;
+  const Lookup found = Resolve(path.substr(0, slash ? slash : 1), path.substr(slash + 1));
+  if (found.Error) FailureStop(found.Error, site);
+  return found.Found.value_or(path);
+}
+}  // namespace
+
+ResolvedName WhereNameLeads(const ResolvedName& name, CallSite site) {
+  if (name.Standard) return name;
+  std::string path = name.Path;
+  for (int hop = 0; hop < LINKS_FOLLOWED; ++hop) {
+    CheckInterrupt();
+    std::string target;
+    if (const int error = Host.ReadLink(path.c_str(), &target)) FailureStop(error, site);
+    if (target.empty()) break;
+    path = FoundLastComponent(LinkTargetFrom(path, target), site);
+  }
+  return {false, path};
+}
+
 bool IsSameFile(const std::string& hostPath, const ResolvedName& name, CallSite site) {
   CheckInterrupt();
   if (name.Standard) return false;

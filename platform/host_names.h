@@ -41,6 +41,13 @@ struct ResolvedName {
 // Looks the name up; a lookup that fails (a device error) is the failure stop.
 ResolvedName ResolveName(const Str255& name, CallSite site = {});
 
+// Where a name finally leads for a file about to be made there: each symbolic link at
+// its last component replaced by its target (a relative one read from the link's own
+// directory), and the last component found whatever its case, as every name is. A name
+// that is no link stays as it is. A device error while reading a link is the failure
+// stop.
+ResolvedName WhereNameLeads(const ResolvedName& name, CallSite site = {});
+
 // True when the file at `hostPath` (as a search found it) is the very file that `name`
 // leads to, whatever names or links lead to either; false when either is not there.
 bool IsSameFile(const std::string& hostPath, const ResolvedName& name, CallSite site = {});

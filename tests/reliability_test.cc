@@ -222,4 +222,30 @@ TEST(NoHiddenFiles, NewLibraryIsMadeThePlainWay) {
     EXPECT_TRUE(ReadBytes(plain / "new.lib") == ReadBytes(hidden / "new.lib"));
   }
 }
+
+// NFS keeps flock locks as fcntl locks, which a directory opened for reading cannot take:
+// it answers EBADF, error 6. That is no locks here, as ENOLCK is: a new library is made
+// as where the file system keeps no locks, with the same text and bytes.
+TEST(MissingServices, ADirectoryLockRefusedAsABadHandleIsNoLock) {
+  const std::vector<std::string> args = {"a", "new.lib", "0", "*.TXT"};
+  TempDir counted, served, refused;
+  for (const TempDir* dir : {&counted, &served, &refused}) {
+    WriteBytes(*dir / "A.TXT", PatternBytes(2000, 2));
+    WriteBytes(*dir / "B.TXT", PatternBytes(700, 3));
+  }
+  OperationLog log;
+  ASSERT_EQ(RunFaulty(counted.Path(), args, "count", &log).Status, 0);
+  long directoryLock = 0;
+  for (std::size_t i = 1; i < log.FileOps.size() && !directoryLock; ++i)
+    if (log.FileOps[i] == "lock" && log.FileOps[i - 1] == "directory")
+      directoryLock = static_cast<long>(i) + 1;
+  ASSERT_GT(directoryLock, 0) << "no directory lock in the run";
+  const ToolRun made = RunTool(served.Path(), args);
+  const ToolRun onNfs =
+      RunFaulty(refused.Path(), args, "fail:" + std::to_string(directoryLock) + ":6");
+  EXPECT_EQ(made.Status, 0) << made.Out;
+  EXPECT_EQ(onNfs.Status, 0) << onNfs.Out;
+  EXPECT_EQ(onNfs.Out, made.Out);
+  EXPECT_TRUE(ReadBytes(refused / "new.lib") == ReadBytes(served / "new.lib"));
+}
 }  // namespace

@@ -1,10 +1,12 @@
 // The tool at a real terminal (a pseudo-terminal): text is on the screen before a wait
 // begins, Enter ends a wait, Ctrl-C at a wait ends the run with 255 and nothing more, and
 // the control bytes of a library or of a name a search found never reach the terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -344,5 +346,23 @@ TEST(PipedWaits, EndOfTextEndsEveryLaterWaitAtOnce) {
   EXPECT_EQ(tty.Finish(), 0);
   EXPECT_EQ(Count(tty.Screen(), "[ENTER to continue]"), 4u);
   EXPECT_TRUE(tty.Screen().ends_with("\r\n100 file(s) in ZDRfile.\r\n"));
+}
+
+// Another program's flock on the directory (`flock DIR command`) holds up a run that
+// makes a new library there: at a terminal the run says what it waits for, and goes on
+// once the lock is let go.
+TEST(LockWaits, ANewLibrarySaysItWaitsForItsDirectory) {
+  const std::string waiting = " [waiting for the directory's lock]";
+  TempDir dir;
+  WriteBytes(dir / "A.TXT", "aaa");
+  const int held = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  Terminal tty(dir.Path(), {"a", "NEW.LIB", "0", "A.TXT"});
+  const bool said = tty.WaitForScreenEnding("adding A.TXT to NEW.LIB" + waiting);
+  close(held);
+  EXPECT_TRUE(said) << tty.Screen();
+  EXPECT_EQ(tty.Finish(), 0);
+  EXPECT_EQ(tty.Screen(),
+            "adding A.TXT to NEW.LIB" + waiting + " [new file] -OK\r\n\r\n1 file(s) added.\r\n");
 }
 }  // namespace

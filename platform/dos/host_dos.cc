@@ -113,6 +113,7 @@ constexpr HostCalls DOS_HOST_CALLS = {
     .Identify = DosIdentify,
     .Close = DosClose,
     .Stat = DosStat,
+    .ReadLink = NameIsNoLink,
     .OpenScan = DosOpenScan,
     .NextEntry = DosNextEntry,
     .CloseScan = DosCloseScan,

@@ -43,16 +43,16 @@ int OpenError(int err, const std::string& path) {
 // Every open is for a regular file only, so it must never wait on what it opens (a
 // FIFO without a writer, a device without its carrier). Creating never follows a link at
 // the name itself: a planted link would redirect the write to the file it names.
-int OpenFlags(OpenMode mode) {
+int OpenFlags(OpenMode mode, bool made) {
   const int base = O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
   switch (mode) {
     case OpenMode::Existing:
     case OpenMode::ExistingFile:
       return base;
     case OpenMode::CreateOrCut:
-      return base | O_CREAT | O_TRUNC | O_NOFOLLOW;
+      return base | O_NOFOLLOW | (made ? O_CREAT | O_EXCL : O_TRUNC);
     case OpenMode::CreateOrKeep:
-      return base | O_CREAT;
+      return base | (made ? O_CREAT : 0);
   }
   return base;
 }
@@ -85,13 +85,60 @@ int RefusedOpen(int err, const char* path, OpenMode mode) {
   return OpenError(err, path);
 }
 
-int PosixOpen(const char* path, OpenMode mode, HostHandle* file) {
-  const int fd = ::open(path, OpenFlags(mode), NEW_FILE_MODE);
+// What the name leads to, learnt without opening it: opening a FIFO acts on the program
+// at its other end (O_RDWR counts as a reader and a writer: a waiting writer is let
+// through to a FIFO about to close, a waiting reader gets a false end), and opening a
+// device wakes its driver. A name to be cut is looked at as itself, a link at it too.
+// 0 with `seen`, ENOENT when nothing is there, or the errno.
+int LookAt(const char* path, OpenMode mode, struct stat* seen) {
+  const int result = mode == OpenMode::CreateOrCut ? ::lstat(path, seen) : ::stat(path, seen);
+  return result == 0 ? 0 : errno;
+}
+
+bool SameFile(int fd, const struct stat& seen) {
+  struct stat opened;
+  return ::fstat(fd, &opened) == 0 && opened.st_dev == seen.st_dev && opened.st_ino == seen.st_ino;
+}
+
+// A name that changes between the look and the open (made, removed or replaced by
+// another program) is looked at again, this many times; one that never holds still is
+// refused with 5.
+constexpr int OPEN_ROUNDS = 4;
+
+// One round: the look, then the open of what was seen; `changed` when the name came to
+// lead elsewhere in between.
+int OpenSeen(const char* path, OpenMode mode, HostHandle* file, bool* changed) {
+  struct stat seen;
+  const int look = LookAt(path, mode, &seen);
+  const bool creates = mode == OpenMode::CreateOrCut || mode == OpenMode::CreateOrKeep;
+  if (look != 0 && !(look == ENOENT && creates)) return RefusedOpen(look, path, mode);
+  const bool made = look == ENOENT;
+  if (!made && !S_ISREG(seen.st_mode)) return ACCESS_DENIED;
+  const int fd = ::open(path, OpenFlags(mode, made), NEW_FILE_MODE);
   const int safe = fd < 0 ? fd : AboveStandardHandles(fd);
-  if (safe < 0) return RefusedOpen(errno, path, mode);
+  if (safe < 0) {
+    // A lease another program holds (Samba's oplocks, the NFS server's delegations): the
+    // kernel has now asked for it back; the caller waits and opens again.
+    if (errno == EWOULDBLOCK) return HOST_LOCK_BUSY;
+    *changed = made ? errno == EEXIST : errno == ENOENT;
+    return RefusedOpen(errno, path, mode);
+  }
+  if (!made && !SameFile(safe, seen)) {
+    *changed = true;
+    ::close(safe);
+    return ACCESS_DENIED;
+  }
   if (const int error = KeepRegularFile(safe)) return error;
   *file = safe;
   return 0;
+}
+
+int PosixOpen(const char* path, OpenMode mode, HostHandle* file) {
+  for (int round = 1;; ++round) {
+    bool changed = false;
+    const int result = OpenSeen(path, mode, file, &changed);
+    if (!changed || round == OPEN_ROUNDS) return result;
+  }
 }
 
 HostIo PosixRead(HostHandle file, void* buffer, std::size_t count) {
@@ -165,6 +212,21 @@ int PosixStat(const char* path, bool followLinks, NameInfo* info) {
   return 0;
 }
 
+int PosixReadLink(const char* path, std::string* target) {
+  target->clear();
+  struct stat st;
+  if (::lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+  std::string text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+  const ssize_t n = ::readlink(path, text.data(), text.size());
+  if (n < 0) return errno == ENOENT || errno == EINVAL ? 0 : ErrorOf(errno, HostCallKind::Other);
+  // A target longer than lstat said (the link replaced meanwhile): the name is then used
+  // as it stands, as where it is no link.
+  if (static_cast<std::size_t>(n) >= text.size()) return 0;
+  text.resize(static_cast<std::size_t>(n));
+  *target = std::move(text);
+  return 0;
+}
+
 int PosixOpenScan(const char* directory, HostHandle* scan) {
   DIR* dir = ::opendir(directory);
   if (!dir) return errno == ENOENT ? PATH_NOT_FOUND : ErrorOf(errno, HostCallKind::Other);
@@ -190,31 +252,49 @@ void PosixCloseScan(HostHandle scan) { ::closedir(reinterpret_cast<DIR*>(scan));
 // The writer lets the turn go as soon as it has the library lock, so it gets that lock
 // once the readers that held it at its arrival are done. Where the file system keeps no
 // byte locks, there is no turn: as before.
+//
+// Another program's byte lock over the whole file (lockf, an SMB or NFS server acting
+// for a client, an office suite) covers the turn's byte too. It is no waiting writer
+// of this tool's, and the tool does not take part in such locks (the library lock is a
+// flock lock, which they do not touch): a reader goes on as if it were not there, and a
+// writer it keeps from the turn goes on without one.
 constexpr off_t TURN_BYTE = off_t{1} << 62;
 
-int TurnCall(int fd, int command, short type) {
+struct flock TurnRange(short type) {
   struct flock turn = {};
   turn.l_type = type;
   turn.l_whence = SEEK_SET;
   turn.l_start = TURN_BYTE;
   turn.l_len = 1;
-  const int result = ::fcntl(fd, command, &turn);
-  if (result == 0 && command == F_OFD_GETLK) return turn.l_type == F_UNLCK ? 0 : EWOULDBLOCK;
-  return result == 0 ? 0 : errno;
+  return turn;
 }
 
-// Another open file holds the turn; any other failure (no byte locks on this file
-// system, a directory opened for reading) means there is no turn to wait for.
-bool TurnTaken(int err) { return err == EAGAIN || err == EACCES || err == EWOULDBLOCK; }
+// The lock that keeps `type` from the turn is another run's turn: an OFD lock (l_pid -1)
+// on exactly the turn's byte. False when nothing keeps it, or where the file system
+// cannot tell (no byte locks: no turn).
+bool TurnHeldByAnotherRun(int fd, short type) {
+  struct flock turn = TurnRange(type);
+  if (::fcntl(fd, F_OFD_GETLK, &turn) != 0 || turn.l_type == F_UNLCK) return false;
+  return turn.l_pid == -1 && turn.l_start == TURN_BYTE && turn.l_len == 1;
+}
 
-// True when another open file holds the turn: a writer waits.
-bool WriterWaits(int fd) { return TurnCall(fd, F_OFD_GETLK, F_RDLCK) == EWOULDBLOCK; }
+// True when another run holds the turn: a writer waits.
+bool WriterWaits(int fd) { return TurnHeldByAnotherRun(fd, F_RDLCK); }
 
 // Takes the turn for this writer (again, if it holds it already); false when another
-// writer holds it.
-bool TakeTurn(int fd) { return !TurnTaken(TurnCall(fd, F_OFD_SETLK, F_WRLCK)); }
+// writer holds it. Any other failure (no byte locks on this file system, another
+// program's lock over the byte) leaves this writer without a turn, as before there was
+// one.
+bool TakeTurn(int fd) {
+  struct flock turn = TurnRange(F_WRLCK);
+  if (::fcntl(fd, F_OFD_SETLK, &turn) == 0) return true;
+  return !TurnHeldByAnotherRun(fd, F_WRLCK);
+}
 
-void LeaveTurn(int fd) { (void)TurnCall(fd, F_OFD_SETLK, F_UNLCK); }
+void LeaveTurn(int fd) {
+  struct flock turn = TurnRange(F_UNLCK);
+  (void)::fcntl(fd, F_OFD_SETLK, &turn);
+}
 
 // One try: 0 when granted, else -1 with errno (EWOULDBLOCK while another run holds the
 // lock or, for a reader, while a writer waits).
@@ -396,6 +476,7 @@ constexpr HostCalls POSIX_HOST = {
     .Identify = PosixIdentify,
     .Close = PosixClose,
     .Stat = PosixStat,
+    .ReadLink = PosixReadLink,
     .OpenScan = PosixOpenScan,
     .NextEntry = PosixNextEntry,
     .CloseScan = PosixCloseScan,

@@ -380,6 +380,7 @@ constexpr HostCalls WINDOWS_HOST_CALLS = {
     .Identify = WindowsIdentify,
     .Close = WindowsClose,
     .Stat = WindowsStat,
+    .ReadLink = NameIsNoLink,
     .OpenScan = WindowsOpenScan,
     .NextEntry = WindowsNextEntry,
     .CloseScan = WindowsCloseScan,

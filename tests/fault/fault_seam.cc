@@ -21,12 +21,12 @@
 //                              with " ending" behind a call the run's ending made
 //
 // File operations are the table's calls that can fail, on anything but the standard
-// handles: open, read, write, seek, size, identify, close, stat, scan (opening a
-// directory scan), next (its next entry), lock, unlock, directory (a directory opened
-// for its lock), hidden (a file made without a name), hidden-write (a write to it before
-// it is named), hidden-sync (its flush before it is named), publish (its naming), copy,
-// sync (a file's flush to the device) and syncdir (a directory's). A short write on a
-// flush is a full disk found by the flush.
+// handles: open, read, write, seek, size, identify, close, stat, link (reading where a
+// symbolic link leads), scan (opening a directory scan), next (its next entry), lock,
+// unlock, directory (a directory opened for its lock), hidden (a file made without a
+// name), hidden-write (a write to it before it is named), hidden-sync (its flush before
+// it is named), publish (its naming), copy, sync (a file's flush to the device) and
+// syncdir (a directory's). A short write on a flush is a full disk found by the flush.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -127,6 +127,10 @@ int FaultyClose(HostHandle file) { return Fails(file, "close") ? fault.Code : re
 
 int FaultyStat(const char* path, bool followLinks, NameInfo* info) {
   return FileCallFails("stat") ? fault.Code : real.Stat(path, followLinks, info);
+}
+
+int FaultyReadLink(const char* path, std::string* target) {
+  return FileCallFails("link") ? fault.Code : real.ReadLink(path, target);
 }
 
 int FaultyOpenScan(const char* directory, HostHandle* scan) {
@@ -242,6 +246,7 @@ const bool installed = [] {
   Host.Identify = FaultyIdentify;
   Host.Close = FaultyClose;
   Host.Stat = FaultyStat;
+  Host.ReadLink = FaultyReadLink;
   Host.OpenScan = FaultyOpenScan;
   Host.NextEntry = FaultyNextEntry;
   Host.Lock = FaultyLock;

@@ -12,10 +12,10 @@
 #include "support/tool_run.h"
 
 // The host calls a counting run went through, in order: the file operations by name
-// ("open", "read", "write", "seek", "size", "identify", "close", "stat", "scan", "next",
-// "lock", "unlock", "directory", "hidden", "hidden-write", "hidden-sync", "publish",
-// "copy", "sync", "syncdir"; see
-// tests/fault/fault_seam.cc), and the writes to standard output.
+// ("open", "read", "write", "seek", "size", "identify", "close", "stat", "link", "scan",
+// "next", "lock", "unlock", "directory", "hidden", "hidden-write", "hidden-sync",
+// "publish", "copy", "sync", "syncdir"; see tests/fault/fault_seam.cc), and the writes
+// to standard output.
 struct OperationLog {
   std::vector<std::string> FileOps;
   std::vector<bool> FileOpEnding;  // made by the run's ending, whose failures change nothing

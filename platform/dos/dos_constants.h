@@ -9,8 +9,9 @@
 inline constexpr std::uint32_t HOST_WRITE_BEHIND_SIZE = 4 * 1024;
 inline constexpr std::uint32_t HOST_READ_AHEAD_SIZE = 4 * 1024;
 
-// Milliseconds between two tries of a lock another program holds (under SHARE): one tick
-// of the BIOS clock, which the pause counts in.
+// Milliseconds between the first two tries of a lock another program holds (under SHARE;
+// the pauses grow from there, platform/busy_wait.h): one tick of the BIOS clock, which
+// the pause counts in.
 inline constexpr unsigned HOST_LOCK_RETRY_MS = 55;
 
 inline constexpr bool HOST_SEARCH_STREAMS = true;

@@ -11,9 +11,10 @@
 inline constexpr std::uint32_t HOST_WRITE_BEHIND_SIZE = 256 * 1024;
 inline constexpr std::uint32_t HOST_READ_AHEAD_SIZE = 64 * 1024;
 
-// Milliseconds between two tries of a lock another run holds; Ctrl-C ends the pause at
-// once. The pause sleeps on the Ctrl-C event: a waiting LockFileEx cannot be woken by
-// Ctrl-C under Wine, so the lock is only ever tried.
+// Milliseconds between the first two tries of a lock another run holds (the pauses grow
+// from there, platform/busy_wait.h); Ctrl-C ends a pause at once. The pause sleeps on
+// the Ctrl-C event: a waiting LockFileEx cannot be woken by Ctrl-C under Wine, so the
+// lock is only ever tried.
 inline constexpr unsigned HOST_LOCK_RETRY_MS = 10;
 
 // The search reads the directory whole and reports in byte order, so that a run is

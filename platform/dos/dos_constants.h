@@ -18,7 +18,3 @@ inline constexpr bool HOST_SEARCH_STREAMS = true;
 // --help and --version are the GNU conventions of the Linux and Windows builds; under DOS
 // the first word is always a command, as DOS programs of its kind take it.
 inline constexpr bool HOST_TAKES_GNU_OPTIONS = false;
-
-// Bytes 0x80 to 0x9F are letters of the DOS code page (0x9A is U umlaut in 437): they
-// reach the console as they are; only C0 controls and DEL show as stand-ins.
-inline constexpr bool HOST_TERMINAL_TAKES_C1 = false;

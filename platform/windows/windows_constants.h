@@ -22,9 +22,3 @@ inline constexpr unsigned HOST_LOCK_RETRY_MS = 10;
 inline constexpr bool HOST_SEARCH_STREAMS = false;
 // A command line of exactly --help, -h or --version gets the GNU answer.
 inline constexpr bool HOST_TAKES_GNU_OPTIONS = true;
-
-// The console takes escape sequences (cmd and Windows Terminal turn that on), and
-// consoles before the end of 2021 took C1 controls too, which a UTF-8 code page (and an
-// unmapped byte of an ANSI one) delivers: text from outside the command line shows them
-// as stand-ins at the console, as on Linux.
-inline constexpr bool HOST_TERMINAL_TAKES_C1 = true;

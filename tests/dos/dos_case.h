@@ -38,6 +38,8 @@ struct CaseResult {
   std::vector<StepResult> Steps;
   std::map<std::string, std::string> Files;
   std::string Trouble;  // why the run gave no result, when it gave none
+  // Not empty: the emulator crashed in this case's session, which ran once more; how.
+  std::string Retried;
 };
 
 // What DOS must give at a step where it may differ from the Linux build: Out exactly and

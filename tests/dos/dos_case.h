@@ -38,8 +38,10 @@ struct CaseResult {
   std::vector<StepResult> Steps;
   std::map<std::string, std::string> Files;
   std::string Trouble;  // why the run gave no result, when it gave none
-  // Not empty: the emulator crashed in this case's session, which ran once more; how.
+  // Not empty: the emulator crashed in this case's session, which ran again; how.
   std::string Retried;
+  // The emulator crashed on every try (tools/dos-emu/run ended 3): the case has no result.
+  bool Crashed = false;
 };
 
 // What DOS must give at a step where it may differ from the Linux build: Out exactly and

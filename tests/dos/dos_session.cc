@@ -200,6 +200,10 @@ void RunSession(const fs::path& root, const std::vector<Indexed>& items,
     CaseResult& result = results[item.Index];
     result = CaseResultFrom(root, item);
     if (fs::exists(retried)) result.Retried = ReadBytes(retried);
+    if (emulated && status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 3) {
+      result.Crashed = true;
+      result.Trouble = programs.Emulator + " crashed on every try (" + retried.string() + ")";
+    }
     if (!ran && result.Trouble.empty())
       result.Trouble = (emulated ? programs.Emulator : std::string("DOSBox")) +
                        " ended with status " + std::to_string(status) + " (" + command + ")";

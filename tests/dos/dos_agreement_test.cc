@@ -63,7 +63,7 @@ int CrashedTries(const std::string& retried) {
 std::string DosName() {
   const std::string emulator = Emulator();
   if (emulator.empty()) return "DOSBox";
-  return emulator == "dosbox" ? "js-dos DOSBox" : "js-dos " + emulator;
+  return emulator == "dosbox" ? "js-dos DOSBox" : "js-dos DOSBox-X";
 }
 
 // Every case's DOS result, from one round of DOSBox sessions before the first test.

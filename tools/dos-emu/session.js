@@ -7,9 +7,11 @@ require("emulators");
 const emulators = global.emulators;
 emulators.pathPrefix = require("path").join(__dirname, "node_modules", "emulators", "dist") + "/";
 
-// The emulator's working directory; the runs' own directories lie below it.
+// The emulator's working directory. Drive C: is laid out at the host directory's own
+// path in the emulator's file system, so that a directory below it that the batch
+// mounts as another drive (MOUNT G with a host path, as in DOSBox) is the same directory
+// as that part of C:, its files shared live between the two drives.
 const HOME = "/home/web_user";
-const DRIVE = HOME + "/C";
 // Drive Y: holds only the file that says the batch has ended, so drive C: holds only
 // what the batch made.
 const SIGNAL = HOME + "/Y";
@@ -18,7 +20,7 @@ const STARTERS = { "dosbox": "dosboxNode", "dosbox-x": "dosboxXNode" };
 
 // As tools/dosbox-run configures DOSBox: no sound, no joystick, two serial ports with
 // nothing behind them, the fastest processor, and the batch run through CALL.
-function configuration(batch) {
+function configuration(drive, batch) {
   return [
     "[dosbox]", "machine=svga_s3", "memsize=16",
     "[cpu]", "core=auto", "cputype=auto", "cycles=max",
@@ -31,7 +33,7 @@ function configuration(batch) {
     "[serial]", "serial1=dummy", "serial2=dummy", "serial3=disabled", "serial4=disabled",
     "[dos]", "xms=true", "ems=false", "umb=false", "keyboardlayout=none",
     "[ipx]", "ipx=false",
-    "[autoexec]", "@echo off", "mount c C", "mount y Y", "c:", "call " + batch,
+    "[autoexec]", "@echo off", "mount c \"" + drive + "\"", "mount y Y", "c:", "call " + batch,
     "echo end >Y:\\END.TXT", "",
   ].join("\n");
 }
@@ -52,20 +54,21 @@ function onFileSystem(use) {
   };
 }
 
-// Runs `batch` on the drive that `layOut` makes; resolves with the emulator's file
-// system once the batch has ended, rejects after `seconds`. `log` takes what the
-// emulator writes on its console and in its log.
-async function runBatch(emulator, batch, layOut, seconds, log) {
+// Runs `batch` on drive C:, the directory `drive` (an absolute path) that `layOut` makes
+// in the emulator's file system; resolves with that file system once the batch has
+// ended, rejects after `seconds`. `log` takes what the emulator writes on its console
+// and in its log.
+async function runBatch(emulator, batch, drive, layOut, seconds, log) {
   let emuFs = null;
   onFileSystem((fileSystem) => {
     emuFs = fileSystem;
-    layOut(emuFs, DRIVE);
+    layOut(emuFs, drive);
     emuFs.mkdirTree(SIGNAL);
     // js-dos's DOSBox turns the file system's permission checks off; a file laid out
     // without write permission must refuse writes there as on a host directory.
     emuFs.ignorePermissions = false;
   });
-  const ci = await emulators[STARTERS[emulator]]([configuration(batch)]);
+  const ci = await emulators[STARTERS[emulator]]([configuration(drive, batch)]);
   ci.events().onStdout((text) => log(text));
   ci.events().onMessage((kind, ...args) => log("[" + kind + "] " + args.join(" ") + "\n"));
   const deadline = Date.now() + seconds * 1000;
@@ -76,4 +79,4 @@ async function runBatch(emulator, batch, layOut, seconds, log) {
   return emuFs;
 }
 
-module.exports = { runBatch, DRIVE, STARTERS };
+module.exports = { runBatch, STARTERS };

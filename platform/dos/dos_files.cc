@@ -30,7 +30,7 @@ struct HandleFacts {
   bool IsFile = false;  // opened by this run, as a file: no device
   bool Identified = false;
   bool Locked = false;
-  bool PastEnd = false;      // DOS put the position at the end, short of Wanted
+  bool PastEnd = false;      // DOS did not reach Wanted
   std::uint32_t Wanted = 0;  // the position asked for, past the end of the file
   FileIdentity Identity;
 };
@@ -138,8 +138,8 @@ constexpr std::uint32_t POSITION_LIMIT = 0x80000000;
 constexpr std::size_t GAP_BLOCK = 512;
 std::uint8_t zeros[GAP_BLOCK];  // never written: zeroed data
 
-// Fills the file from its end, where DOS put the position, up to the position asked for,
-// with zeros, as MS-DOS does at a write past the end.
+// Fills the file from its end, where the caller put the position, up to the position
+// asked for, with zeros, as MS-DOS does at a write past the end.
 HostIo FillGap(std::uint16_t handle, std::uint32_t from, std::uint32_t to) {
   if (to >= POSITION_LIMIT) return {0, HOST_DISK_FULL};
   while (from < to) {
@@ -167,15 +167,14 @@ int SeekCall(std::uint16_t handle, std::uint8_t mode, std::uint32_t bits, std::u
   return 0;
 }
 
-// A position from the start that DOS did not reach. MS-DOS keeps any position; DOSBox
-// puts one past the end of the file at its end (its FAT driver), and one it cannot make
-// (2 GiB or more) there too. The position asked for is kept for the handle, so that the
-// next write fills the gap and lands where it was asked for. A position DOS put anywhere
-// else is no position the tool can work from.
-int KeepPastEnd(std::uint16_t handle, std::uint32_t wanted, std::uint32_t reached) {
-  std::uint32_t end = 0;
-  if (const int error = SeekCall(handle, 2, 0, &end)) return error;
-  if (!IsOpenedFile(handle) || reached > wanted || end != reached) return GENERAL_FAILURE;
+// A position from the start that DOS did not reach lies past the end of the file, since
+// DOS reaches every position inside it. MS-DOS keeps such a position; DOSBox's drivers
+// put it at the end of the file or elsewhere, each as it has it. Whatever DOS answered,
+// the handle keeps the position asked for, so that the next write fills the gap and
+// lands where it was asked for. A handle this run did not open as a file has no facts
+// to keep it in.
+int KeepPastEnd(std::uint16_t handle, std::uint32_t wanted) {
+  if (!IsOpenedFile(handle)) return GENERAL_FAILURE;
   facts[handle].PastEnd = true;
   facts[handle].Wanted = wanted;
   return 0;
@@ -286,7 +285,7 @@ int DosSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_t* p
   const std::uint8_t mode = from == SeekFrom::Start ? 0 : from == SeekFrom::Current ? 1 : 2;
   if (const int error = SeekCall(handle, mode, bits, &reached)) return error;
   if (from == SeekFrom::Start && reached != bits) {
-    if (const int error = KeepPastEnd(handle, bits, reached)) return error;
+    if (const int error = KeepPastEnd(handle, bits)) return error;
     reached = bits;
   }
   if (position) *position = reached;

@@ -42,6 +42,10 @@ struct CaseResult {
   // A full-disk case's floppy afterwards, as `fsck.fat -n` finds it: what it reports
   // amiss, the version and summary lines left out (empty: a sound file system).
   std::optional<std::string> FsckFindings;
+  // Not empty: the emulator crashed in this case's session, which ran again; how.
+  std::string Retried;
+  // The emulator crashed on every try (tools/dos-emu/run ended 3): the case has no result.
+  bool Crashed = false;
 };
 
 // What DOS must give at a step where it may differ from the Linux build: Out exactly and

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -183,8 +184,10 @@ void RunSession(const fs::path& root, const std::vector<Indexed>& items,
     for (const std::string& line : CaseLines(root, item)) batch.push_back(line);
   WriteBytes(root / "RUN.BAT", Crlf(batch));
 
-  std::string command = programs.DosboxRun.string() + " '" + root.string() + "' RUN.BAT";
-  if (asNobody) {
+  const bool emulated = !programs.Emulator.empty();
+  std::string command = programs.DosboxRun.string() + (emulated ? " " + programs.Emulator : "") +
+                        " '" + root.string() + "' RUN.BAT";
+  if (asNobody && !emulated) {
     // The runner is copied beside the drive, where nobody may read it, and nobody's
     // scratch directory is made on the drive.
     fs::copy_file(programs.DosboxRun, root.string() + ".run");
@@ -196,11 +199,18 @@ void RunSession(const fs::path& root, const std::vector<Indexed>& items,
   }
   const int status = std::system(command.c_str());
   const bool ran = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const fs::path retried = root.string() + ".retried";
   for (const Indexed& item : items) {
     CaseResult& result = results[item.Index];
     result = CaseResultFrom(root, item);
+    if (fs::exists(retried)) result.Retried = ReadBytes(retried);
+    if (emulated && status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 3) {
+      result.Crashed = true;
+      result.Trouble = programs.Emulator + " crashed on every try (" + retried.string() + ")";
+    }
     if (!ran && result.Trouble.empty())
-      result.Trouble = "DOSBox ended with status " + std::to_string(status) + " (" + command + ")";
+      result.Trouble = (emulated ? programs.Emulator : std::string("DOSBox")) +
+                       " ended with status " + std::to_string(status) + " (" + command + ")";
   }
 }
 }  // namespace
@@ -225,6 +235,21 @@ std::vector<CaseResult> RunInDosBox(const std::vector<DosCase>& cases, const Dos
                  results);
     });
   }
+  for (std::thread& t : running) t.join();
+  return results;
+}
+
+std::vector<CaseResult> RunInEmulator(const std::vector<DosCase>& cases,
+                                      const DosPrograms& programs, const fs::path& work,
+                                      int sessions) {
+  std::vector<CaseResult> results(cases.size());
+  std::atomic<std::size_t> next = 0;
+  auto work_through = [&] {
+    for (std::size_t i = next++; i < cases.size(); i = next++)
+      RunSession(work / ("S" + std::to_string(i + 1)), {{i, &cases[i]}}, programs, false, results);
+  };
+  std::vector<std::thread> running;
+  for (int s = 0; s < std::max(sessions, 1); ++s) running.emplace_back(work_through);
   for (std::thread& t : running) t.join();
   return results;
 }

@@ -64,9 +64,8 @@ std::unique_ptr<SharedLibrary> SharedLibrary::Open(OperationContext& context,
 
 bool SharedLibrary::EnterShared(OperationContext& context) {
   std::unique_lock<std::mutex> guard(sharedLock_);
-  sharedLockChanged_.wait(guard, [&] {
-    return !taking_ && (readers_ == 0 || admitted_ < MAX_READS_PER_LOCK);
-  });
+  sharedLockChanged_.wait(
+      guard, [&] { return !taking_ && (readers_ == 0 || admitted_ < MAX_READS_PER_LOCK); });
   if (readers_ > 0) {
     ++readers_;
     ++admitted_;
@@ -111,9 +110,8 @@ bool SharedLibrary::ReadAt(OperationContext& context, std::int64_t position, voi
   if (!MayGoOn(context, {}) || !EnterShared(context)) return false;
   bool done = true;
   while (got < count) {
-    const HostIo io =
-        Host.ReadAt(HostFile(), static_cast<char*>(buffer) + got, count - got,
-                      position + static_cast<std::int64_t>(got));
+    const HostIo io = Host.ReadAt(HostFile(), static_cast<char*>(buffer) + got, count - got,
+                                  position + static_cast<std::int64_t>(got));
     if (io.Error == HOST_INTERRUPTED) {
       if (!MayGoOn(context, {})) {
         done = false;

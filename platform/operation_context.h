@@ -5,8 +5,8 @@
 // and the operation hands it back once it has let go of its files and locks).
 #pragma once
 
-#include "platform/busy_wait.h"
 #include "platform/failure.h"
+#include "platform/wait_limit.h"
 
 class OperationContext {
  public:

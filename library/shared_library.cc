@@ -201,11 +201,10 @@ bool LibraryEdit::Release(OperationContext& context) {
 
 bool LibraryEdit::Abandon(OperationContext& context) { return Release(context); }
 
-bool LibraryEdit::AppendFile(OperationContext& context, const std::string& hostPath,
-                             StoredData& stored) {
-  if (!library_) return Failed(context, {INVALID_HANDLE, FailureKind::Refused, {}});
-  Session at{context, library_->files_};
-  if (!StoreFile(at, library_->handle_, index_, library_->indexPos_, hostPath, buffer_, stored)) {
+// After a store: a failure ends the edit (nothing more is written, the lock let go);
+// stored data moves NextFree on.
+bool LibraryEdit::AfterStore(OperationContext& context, bool done, const StoredData& stored) {
+  if (!done) {
     (void)Release(context);
     return false;
   }
@@ -213,16 +212,23 @@ bool LibraryEdit::AppendFile(OperationContext& context, const std::string& hostP
   return true;
 }
 
+bool LibraryEdit::AppendFile(OperationContext& context, const std::string& hostPath,
+                             StoredData& stored) {
+  if (!library_) return Failed(context, {INVALID_HANDLE, FailureKind::Refused, {}});
+  Session at{context, library_->files_};
+  return AfterStore(
+      context,
+      StoreFile(at, library_->handle_, index_, library_->indexPos_, hostPath, buffer_, stored),
+      stored);
+}
+
 bool LibraryEdit::AppendBytes(OperationContext& context, const void* data, std::size_t size,
                               StoredData& stored) {
   if (!library_) return Failed(context, {INVALID_HANDLE, FailureKind::Refused, {}});
   Session at{context, library_->files_};
-  if (!StoreBytes(at, library_->handle_, index_, library_->indexPos_, data, size, stored)) {
-    (void)Release(context);
-    return false;
-  }
-  if (stored.Room == DataRoom::Free) index_.NextFree.Set(stored.Offset + stored.Size);
-  return true;
+  return AfterStore(
+      context, StoreBytes(at, library_->handle_, index_, library_->indexPos_, data, size, stored),
+      stored);
 }
 
 bool LibraryEdit::Commit(OperationContext& context) {

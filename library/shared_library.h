@@ -17,7 +17,8 @@
 // an Edit excludes them and every other Edit for its length (they wait for it in the
 // process; the context's limit bounds only the wait for another program's lock); Close
 // runs when no other call is in progress, and after every edit has ended. Each call
-// takes a context of its own.
+// takes a context of its own. A thread that holds an edit makes no other call on the same
+// library until the edit ends (it would wait for itself).
 #pragma once
 
 #include <condition_variable>

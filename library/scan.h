@@ -29,7 +29,7 @@ struct ScanResult {
 
 // The new bytes each read asks for; the buffer holds them and the last MASTER_INDEX_SIZE - 1
 // bytes of the piece before.
-inline constexpr std::size_t SCAN_PIECE = 256 * 1024;
+inline constexpr std::size_t SCAN_PIECE = std::size_t{256} * 1024;
 
 // Error numbers a scan gives besides the reader's own, as DOS numbers them.
 inline constexpr int SCAN_SHORT_READ = 100;  // the file ended before its given size

@@ -23,10 +23,15 @@
 #include "platform/file_sync.h"
 #include "platform/host_names.h"
 #include "platform/run_end.h"
+#include "platform/stop_context.h"
 #include "platform/whole_file.h"
 #include "platform/wildcard_search.h"
 
 namespace {
+struct TerminalNotice final : DirectoryWaitNotice {
+  void WaitingForDirectoryLock() override { WriteTerminalNote(" [waiting for the directory's lock]"); }
+} notice;
+
 // Report every kind of entry; only an attribute byte of exactly DIRECTORY_ATTR is skipped.
 constexpr std::uint8_t SEARCH_ATTR_MASK = 0x3F;
 // A library that cannot take a file (full, or damaged) ends the run with this status,
@@ -132,7 +137,8 @@ OpenedLibrary LockedWithIndex(const NamedLibrary& made, std::int32_t indexPos) {
 NamedLibrary CreateLibrary(const ResolvedName& archive, std::int32_t indexPos) {
   FilePiece pieces[2];
   const std::size_t count = NewLibraryPieces(indexPos, pieces);
-  const WholeFileAttempt whole = TryCreateWholeLocked(archive, pieces, count);
+  const WholeFileAttempt whole =
+      archive.Standard ? WholeFileAttempt{} : TryCreateWholeLocked(RunSession(), archive.Path, pieces, count);
   if (whole.Outcome == WholeFileOutcome::Failed) FailureStop(whole.Error, {});
   if (whole.Outcome == WholeFileOutcome::Made) {
     WriteText(" [new file]");
@@ -157,12 +163,18 @@ NamedLibrary CreateLibrary(const ResolvedName& archive, std::int32_t indexPos) {
 // file's step.
 NamedLibrary FindOrMakeLibrary(const Str255& name, const ResolvedName& archive,
                                std::int32_t indexPos) {
-  const DirectoryLock naming(WhereNameLeads(archive));
+  DirectoryLock naming;
+  (void)naming.Take(RunSession().Context, WhereNameLeads(archive), notice);
   const ResolvedName again = WhereNameLeads(ResolveName(name));
   const OpenAttempt made = TryOpenFile(again);
-  if (made.Handle != NO_FILE) return {made.Handle, NamedLibrary::Next::Lock, again};
+  if (made.Handle != NO_FILE) {
+    (void)naming.Release(RunSession().Context);
+    return {made.Handle, NamedLibrary::Next::Lock, again};
+  }
   if (!MakesNewLibrary(made.Error)) FailureStop(made.Error, {});
-  return CreateLibrary(again, indexPos);
+  NamedLibrary named = CreateLibrary(again, indexPos);
+  (void)naming.Release(RunSession().Context);
+  return named;
 }
 
 // Opens the library and locks it, making it when it cannot be opened.
@@ -253,8 +265,9 @@ void AddFile(AddRun& run, const SearchEntry& found, const ResolvedName& libraryN
     if (room == DataRoom::Damaged) RefuseLibraryDamaged();
     RefuseLibraryFull();
   }
-  const std::int32_t stored =
-      CopyBlocks(source, library, static_cast<std::int32_t>(size), run.CopyBuffer);
+  std::int32_t stored = 0;
+  (void)CopyBlocks(RunSession(), source, library, static_cast<std::int32_t>(size), run.CopyBuffer,
+                   stored);
   CloseFile(source);
   // The data is on the device before any index records it. The flush cannot wait to
   // serve several files: each " -OK" stands for an index already written, and comes

@@ -6,9 +6,10 @@
 
 #include "library/format.h"
 #include "platform/file_handle.h"
+#include "platform/session.h"
 
-// Copies up to `size` bytes (none for a negative size) through `buffer`; returns the
-// bytes copied, fewer only where `from` ended first. A short write (a full disk) is
-// failure stop 101, before the caller records anything.
-std::int32_t CopyBlocks(FileHandle from, FileHandle to, std::int32_t size,
-                        std::uint8_t (&buffer)[COPY_BLOCK]);
+// Copies up to `size` bytes (none for a negative size) through `buffer` into `copied`,
+// fewer only where `from` ended first. A short write (a full disk) is failure 101,
+// reported before the caller records anything; false on any failure.
+[[nodiscard]] bool CopyBlocks(Session& at, FileHandle from, FileHandle to, std::int32_t size,
+                              std::uint8_t (&buffer)[COPY_BLOCK], std::int32_t& copied);

@@ -15,6 +15,7 @@
 #include "platform/file_sync.h"
 #include "platform/host_names.h"
 #include "platform/run_end.h"
+#include "platform/stop_context.h"
 
 namespace {
 bool Matches(const IndexEntry& entry, const EntryName& request) {
@@ -34,7 +35,9 @@ void CopyEntryOut(FileHandle library, std::int32_t indexPos, const IndexEntry& e
   const ResolvedName output = ResolveName(name);
   RefuseSameFile(output, library);
   const FileHandle outputFile = CreateFile(output);
-  if (CopyBlocks(library, outputFile, size, copyBuffer) < size) FailureStop(SHORT_READ_ERROR, {});
+  std::int32_t copied = 0;
+  (void)CopyBlocks(RunSession(), library, outputFile, size, copyBuffer, copied);
+  if (copied < size) FailureStop(SHORT_READ_ERROR, {});
   SyncFile(outputFile);  // on the device before the run goes on to report success
   CloseFile(outputFile);
   SyncDirectoryOf(output);  // and so is the name, where the run made it

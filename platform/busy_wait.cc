@@ -8,7 +8,10 @@ constexpr unsigned LONGEST_PAUSE_MS = 100;
 }  // namespace
 
 int BusyWait::Pause() {
-  const unsigned now = next_ms_;
+  unsigned now = next_ms_;
+  // A bounded wait's last pause ends at its limit.
+  if (limit_.Bounded && limit_.Milliseconds - waited_ms_ < now) now = limit_.Milliseconds - waited_ms_;
+  waited_ms_ += now;
   next_ms_ = now >= LONGEST_PAUSE_MS / 2 ? LONGEST_PAUSE_MS : now * 2;
   return Host.Pause(now);
 }

@@ -6,11 +6,30 @@
 
 #include "platform/host_constants.h"
 
+// How long a wait may go on: without limit (zdrtool's waits), or until its pauses have
+// added up to `Milliseconds`. The host keeps no clock of the tool's: the pauses are the
+// measure, so a wait given up has waited at least that long.
+struct WaitLimit {
+  bool Bounded = false;
+  unsigned Milliseconds = 0;
+
+  static constexpr WaitLimit Never() { return {}; }
+  static constexpr WaitLimit Within(unsigned milliseconds) { return {true, milliseconds}; }
+};
+
 class BusyWait {
  public:
+  BusyWait() = default;
+  explicit BusyWait(WaitLimit limit) : limit_(limit) {}
+
   // Pauses, then lengthens the next pause. HOST_INTERRUPTED once Ctrl-C came, else 0.
   int Pause();
 
+  // The limit is reached: the wait gives up instead of pausing again.
+  bool Expired() const { return limit_.Bounded && waited_ms_ >= limit_.Milliseconds; }
+
  private:
+  WaitLimit limit_;
   unsigned next_ms_ = HOST_LOCK_RETRY_MS;
+  unsigned waited_ms_ = 0;
 };

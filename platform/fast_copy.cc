@@ -3,46 +3,47 @@
 #include "platform/fast_copy.h"
 
 #include "platform/file_table.h"
-#include "platform/interrupt.h"
 
 namespace {
 // The two ends of a fast copy: two different files, each of a slot of this run, their
 // buffers settled so the host positions are the DOS positions.
-bool ReadyForFastCopy(FileHandle from, FileHandle to) {
-  OpenFileSlot* source = SlotOf(from);
-  OpenFileSlot* target = SlotOf(to);
+bool ReadyForFastCopy(FileTable& files, FileHandle from, FileHandle to) {
+  OpenFileSlot* source = files.SlotOf(from);
+  OpenFileSlot* target = files.SlotOf(to);
   if (!source || !target || !source->Identified || !target->Identified ||
       source->Identity == target->Identity)
     return false;
   for (OpenFileSlot* slot : {source, target})
-    if (slot->Buffer && SettleBuffer(slot->HostFile, *slot->Buffer) != 0)
+    if (slot->Buffer && SettleBuffer(slot->HostFile, *slot->Buffer, files.Interrupted()) != 0)
       return false;  // the block path reports it
   return true;
 }
 
 // Keeps a buffer's tracked host position (its alignment) with what the host moved.
-void MovedOnBy(FileHandle file, std::uint32_t bytes) {
-  OpenFileSlot* slot = SlotOf(file);
+void MovedOnBy(FileTable& files, FileHandle file, std::uint32_t bytes) {
+  OpenFileSlot* slot = files.SlotOf(file);
   if (slot && slot->Buffer) BufferMovedOnBy(*slot->Buffer, bytes);
 }
 }  // namespace
 
 // Nothing here fails: what stops the host's moves is met, and reported, by the block path.
-std::uint32_t CopyFast(FileHandle from, FileHandle to, std::uint32_t count) {
-  CheckInterrupt();
-  if (count == 0 || !ReadyForFastCopy(from, to)) return 0;
-  std::uint32_t moved = 0;
+bool CopyFast(Session& at, FileHandle from, FileHandle to, std::uint32_t count,
+              std::uint32_t& moved) {
+  moved = 0;
+  if (!MayGoOn(at.Context, {})) return false;
+  if (count == 0 || !ReadyForFastCopy(at.Files, from, to)) return true;
   while (moved < count) {
-    const HostIo io = Host.CopyRange(HostFileOf(from), HostFileOf(to), count - moved);
+    const HostIo io =
+        Host.CopyRange(at.Files.HostFileOf(from), at.Files.HostFileOf(to), count - moved);
     if (io.Error == HOST_INTERRUPTED) {
-      CheckInterrupt();
+      if (!MayGoOn(at.Context, {})) return false;
       continue;
     }
     if (io.Error != 0 || io.Done == 0) break;
     moved += static_cast<std::uint32_t>(io.Done);
-    MovedOnBy(from, static_cast<std::uint32_t>(io.Done));
-    MovedOnBy(to, static_cast<std::uint32_t>(io.Done));
-    CheckInterrupt();
+    MovedOnBy(at.Files, from, static_cast<std::uint32_t>(io.Done));
+    MovedOnBy(at.Files, to, static_cast<std::uint32_t>(io.Done));
+    if (!MayGoOn(at.Context, {})) return false;
   }
-  return moved;
+  return true;
 }

@@ -1,73 +1,126 @@
-// The checked transfers and the close: each turns a DOS error from the handle table into
-// the failure stop at its caller's site.
+// The transfers and the close: each turns a DOS error from the file table into a failure
+// at its caller's site. The checked forms are the core ones on the run's session.
 #include "platform/file.h"
 
-#include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/file_table.h"
-#include "platform/interrupt.h"
-#include "platform/run_end.h"
+#include "platform/stop_context.h"
 
 namespace {
 // Data written through the standard output handle must follow the console text
 // written before it.
-void BeforeTransfer(FileHandle file, CallSite site) {
-  CheckInterrupt();
-  if (file == STANDARD_OUTPUT) FlushConsole(site);
+bool BeforeTransfer(Session& at, FileHandle file, CallSite site) {
+  if (!MayGoOn(at.Context, site)) return false;
+  if (file == STANDARD_OUTPUT) at.Context.BeforeStandardOutput(site);
+  return true;
 }
 }  // namespace
 
-void CloseFile(FileHandle file, CallSite site) {
-  CheckInterrupt();
-  if (IsStandardHandle(file)) return;
-  if (const int error = CloseHostFile(file)) FailureStop(error, site);
+bool CloseFile(Session& at, FileHandle file, CallSite site) {
+  if (!MayGoOn(at.Context, site)) return false;
+  if (IsStandardHandle(file)) return true;
+  if (const int error = at.Files.Close(file)) return Failed(at.Context, error, site);
+  return true;
 }
 
+bool SeekFile(Session& at, FileHandle file, std::uint32_t position, CallSite site) {
+  if (!BeforeTransfer(at, file, site)) return false;
+  if (const int error = at.Files.SeekHost(file, position)) return Failed(at.Context, error, site);
+  return true;
+}
+
+bool FileSize(Session& at, FileHandle file, std::int64_t& size, CallSite site) {
+  if (!BeforeTransfer(at, file, site)) return false;
+  // The read-ahead stays: the host puts the position back where it was.
+  if (const int error = at.Files.WriteOut(file)) return Failed(at.Context, error, site);
+  if (const int error = Host.Size(at.Files.HostFileOf(file), &size))
+    return Failed(at.Context, error, site);
+  return true;
+}
+
+bool ReadBlock(Session& at, FileHandle file, void* buffer, std::uint32_t count,
+               std::uint32_t& got, CallSite site) {
+  if (!MayGoOn(at.Context, site)) return false;
+  const Moved moved = at.Files.ReadAny(file, buffer, count);
+  if (moved.Error) return Failed(at.Context, moved.Error, site);
+  got = moved.Done;
+  return true;
+}
+
+bool ReadWholeBlock(Session& at, FileHandle file, void* buffer, std::uint32_t count,
+                    CallSite site) {
+  std::uint32_t got = 0;
+  if (!ReadBlock(at, file, buffer, count, got, site)) return false;
+  if (got < count) return Failed(at.Context, SHORT_READ_ERROR, site);
+  return true;
+}
+
+bool WriteBlock(Session& at, FileHandle file, const void* buffer, std::uint32_t count,
+                std::uint32_t& taken, CallSite site) {
+  taken = 0;
+  if (!BeforeTransfer(at, file, site)) return false;
+  if (count == 0) return true;  // moves nothing: a buffered file keeps its read-ahead
+  const Moved moved = at.Files.WriteAny(file, buffer, count);
+  if (moved.Error) return Failed(at.Context, moved.Error, site);
+  taken = moved.Done;
+  return true;
+}
+
+bool WriteWholeBlock(Session& at, FileHandle file, const void* buffer, std::uint32_t count,
+                     CallSite site) {
+  std::uint32_t taken = 0;
+  if (!WriteBlock(at, file, buffer, count, taken, site)) return false;
+  if (taken < count) return Failed(at.Context, SHORT_WRITE_ERROR, site);
+  return true;
+}
+
+bool WriteWholeBlockAtOnce(Session& at, FileHandle file, const void* buffer,
+                           std::uint32_t count, CallSite site) {
+  OpenFileSlot* slot = at.Files.SlotOf(file);
+  if (!slot || !slot->Buffer || count == 0) return WriteWholeBlock(at, file, buffer, count, site);
+  if (!BeforeTransfer(at, file, site)) return false;
+  if (const int error = at.Files.Settle(file)) return Failed(at.Context, error, site);
+  const Moved moved = WriteDirect(slot->HostFile, buffer, count, at.Files.Interrupted());
+  BufferMovedOnBy(*slot->Buffer, moved.Done);
+  if (moved.Error) return Failed(at.Context, moved.Error, site);
+  if (moved.Done < count) return Failed(at.Context, SHORT_WRITE_ERROR, site);
+  return true;
+}
+
+// zdrtool's checked forms: the run's context never returns from a failure.
+void CloseFile(FileHandle file, CallSite site) { (void)CloseFile(RunSession(), file, site); }
+
 void SeekFile(FileHandle file, std::uint32_t position, CallSite site) {
-  BeforeTransfer(file, site);
-  if (const int error = SeekHost(file, position)) FailureStop(error, site);
+  (void)SeekFile(RunSession(), file, position, site);
 }
 
 std::int64_t FileSize(FileHandle file, CallSite site) {
-  BeforeTransfer(file, site);
-  // The read-ahead stays: the host puts the position back where it was.
-  if (const int error = WriteOutFile(file)) FailureStop(error, site);
   std::int64_t size = 0;
-  if (const int error = Host.Size(HostFileOf(file), &size)) FailureStop(error, site);
+  (void)FileSize(RunSession(), file, size, site);
   return size;
 }
 
 std::uint32_t ReadBlock(FileHandle file, void* buffer, std::uint32_t count, CallSite site) {
-  CheckInterrupt();
-  const Moved moved = ReadAny(file, buffer, count);
-  if (moved.Error) FailureStop(moved.Error, site);
-  return moved.Done;
+  std::uint32_t got = 0;
+  (void)ReadBlock(RunSession(), file, buffer, count, got, site);
+  return got;
 }
 
 void ReadWholeBlock(FileHandle file, void* buffer, std::uint32_t count, CallSite site) {
-  if (ReadBlock(file, buffer, count, site) < count) FailureStop(SHORT_READ_ERROR, site);
+  (void)ReadWholeBlock(RunSession(), file, buffer, count, site);
 }
 
 std::uint32_t WriteBlock(FileHandle file, const void* buffer, std::uint32_t count, CallSite site) {
-  BeforeTransfer(file, site);
-  if (count == 0) return 0;  // moves nothing: a buffered file keeps its read-ahead
-  const Moved moved = WriteAny(file, buffer, count);
-  if (moved.Error) FailureStop(moved.Error, site);
-  return moved.Done;
+  std::uint32_t taken = 0;
+  (void)WriteBlock(RunSession(), file, buffer, count, taken, site);
+  return taken;
 }
 
 void WriteWholeBlock(FileHandle file, const void* buffer, std::uint32_t count, CallSite site) {
-  if (WriteBlock(file, buffer, count, site) < count) FailureStop(SHORT_WRITE_ERROR, site);
+  (void)WriteWholeBlock(RunSession(), file, buffer, count, site);
 }
 
 void WriteWholeBlockAtOnce(FileHandle file, const void* buffer, std::uint32_t count,
                            CallSite site) {
-  OpenFileSlot* slot = SlotOf(file);
-  if (!slot || !slot->Buffer || count == 0) return WriteWholeBlock(file, buffer, count, site);
-  BeforeTransfer(file, site);
-  if (const int error = SettleBuffer(slot->HostFile, *slot->Buffer)) FailureStop(error, site);
-  const Moved moved = WriteDirect(slot->HostFile, buffer, count);
-  BufferMovedOnBy(*slot->Buffer, moved.Done);
-  if (moved.Error) FailureStop(moved.Error, site);
-  if (moved.Done < count) FailureStop(SHORT_WRITE_ERROR, site);
+  (void)WriteWholeBlockAtOnce(RunSession(), file, buffer, count, site);
 }

@@ -1,6 +1,7 @@
-// Checked file operations on DOS terms: DOS names, DOS handles, 32-bit positions, DOS
-// error numbers. A checked operation that fails ends the run by the failure stop; a
-// Try operation returns its error and never ends the run (Ctrl-C aside).
+// File operations on DOS terms: DOS names, DOS handles, 32-bit positions, DOS error
+// numbers. A core operation reports its failure to its session's context and returns
+// false; zdrtool's checked form of it ends the run by the failure stop; a Try operation
+// returns its error and fails only when asked to stop (Ctrl-C).
 //
 // Where each part of the file layer lives:
 //   file.h / file_open.cc   opening (the open policies) and the checked transfers
@@ -25,8 +26,44 @@
 #include "platform/file_handle.h"
 #include "platform/host.h"
 #include "platform/host_names.h"
+#include "platform/session.h"
 #include "platform/short_string.h"
 
+// The core forms: each takes the session it runs in, reports a failure to the session's
+// context at its caller's site and returns false (zdrtool's context never returns from a
+// failure: there they end the run as the checked forms below always have). Each asks the
+// context whether to stop where the run looks at Ctrl-C.
+
+// Opens the regular file at `hostPath` (a host path as it stands: no lookup of its letter
+// case) with `mode`; a lease another program holds is waited out.
+[[nodiscard]] bool OpenHostFile(Session& at, const std::string& hostPath, OpenMode mode,
+                                FileHandle& file, CallSite site = {});
+
+// The same for a caller that handles the open's failure itself: the handle, or NO_FILE
+// and the DOS error in `attempt`. False only when the context stopped the operation.
+struct OpenAttempt {
+  FileHandle Handle = NO_FILE;
+  int Error = 0;
+};
+[[nodiscard]] bool TryOpenHostFile(Session& at, const std::string& hostPath, OpenMode mode,
+                                   OpenAttempt& attempt, CallSite site = {});
+
+[[nodiscard]] bool CloseFile(Session& at, FileHandle file, CallSite site = {});
+[[nodiscard]] bool SeekFile(Session& at, FileHandle file, std::uint32_t position,
+                            CallSite site = {});
+[[nodiscard]] bool FileSize(Session& at, FileHandle file, std::int64_t& size, CallSite site = {});
+[[nodiscard]] bool ReadBlock(Session& at, FileHandle file, void* buffer, std::uint32_t count,
+                             std::uint32_t& got, CallSite site = {});
+[[nodiscard]] bool ReadWholeBlock(Session& at, FileHandle file, void* buffer,
+                                  std::uint32_t count, CallSite site = {});
+[[nodiscard]] bool WriteBlock(Session& at, FileHandle file, const void* buffer,
+                              std::uint32_t count, std::uint32_t& taken, CallSite site = {});
+[[nodiscard]] bool WriteWholeBlock(Session& at, FileHandle file, const void* buffer,
+                                   std::uint32_t count, CallSite site = {});
+[[nodiscard]] bool WriteWholeBlockAtOnce(Session& at, FileHandle file, const void* buffer,
+                                         std::uint32_t count, CallSite site = {});
+
+// zdrtool's checked forms, on the run's session: a failure is the failure stop.
 // Opens an existing file for reading and writing; never creates one.
 FileHandle OpenFile(const Str255& name, CallSite site = {});
 
@@ -38,10 +75,6 @@ FileHandle OpenFoundFile(const std::string& hostPath, CallSite site = {});
 
 // The same open for a caller that handles its failure: the handle, or NO_FILE and the
 // DOS error.
-struct OpenAttempt {
-  FileHandle Handle = NO_FILE;
-  int Error = 0;
-};
 OpenAttempt TryOpenFile(const ResolvedName& name);
 
 // Makes a new file, or cuts the existing file of that name (in any letter case) to 0:

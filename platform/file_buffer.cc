@@ -1,23 +1,16 @@
-// The open files' buffers: a small pool, and the read-ahead and write-behind over it.
+// The read-ahead and write-behind of one open file's buffer.
 #include "platform/file_buffer.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/dos_error.h"
-#include "platform/interrupt.h"
 #include "platform/write_all.h"
 
 namespace {
 // The first read after an open or a seek fetches only up to this boundary: a lone read of
 // the master index needs no more, and a copy that goes on reads whole blocks from there.
 constexpr std::uint32_t FIRST_READ_BOUNDARY = 4096;
-// The library and one source or output file are open at a time; a file opened beyond
-// them is passed straight through.
-constexpr int BUFFERED_FILES = 2;
-
-FileBuffer buffers[BUFFERED_FILES];
-
 // Starts a read-ahead or write-behind at the host position (the buffer being empty).
 void StartBuffer(FileBuffer& buffer, BufferUse use) {
   buffer.Use = use;
@@ -36,16 +29,11 @@ std::size_t FillSize(const FileBuffer& buffer, std::uint32_t wanted) {
 }
 }  // namespace
 
-FileBuffer* TakeBuffer() {
-  for (FileBuffer& buffer : buffers) {
-    if (buffer.InUse) continue;
-    buffer.InUse = true;
-    buffer.HostPosition = 0;  // a file is opened at its start
-    buffer.Streaming = false;
-    EmptyBuffer(buffer);
-    return &buffer;
-  }
-  return nullptr;
+void StartUsingBuffer(FileBuffer& buffer) {
+  buffer.InUse = true;
+  buffer.HostPosition = 0;  // a file is opened at its start
+  buffer.Streaming = false;
+  EmptyBuffer(buffer);
 }
 
 void GiveBackBuffer(FileBuffer& buffer) {
@@ -59,7 +47,7 @@ void EmptyBuffer(FileBuffer& buffer) {
   buffer.End = 0;
 }
 
-int WriteOutPending(HostHandle host, FileBuffer& buffer, void (*onInterrupt)()) {
+int WriteOutPending(HostHandle host, FileBuffer& buffer, OnInterrupt onInterrupt) {
   if (buffer.Use != BufferUse::WriteBehind) return 0;
   const std::size_t from = buffer.Next;
   const int result = WriteAll(host, buffer.Data, buffer.End, buffer.Next, onInterrupt);
@@ -68,8 +56,8 @@ int WriteOutPending(HostHandle host, FileBuffer& buffer, void (*onInterrupt)()) 
   return result == HOST_DISK_FULL ? SHORT_WRITE_ERROR : result;
 }
 
-int SettleBuffer(HostHandle host, FileBuffer& buffer) {
-  if (buffer.Use == BufferUse::WriteBehind) return WriteOutPending(host, buffer, CheckInterrupt);
+int SettleBuffer(HostHandle host, FileBuffer& buffer, OnInterrupt onInterrupt) {
+  if (buffer.Use == BufferUse::WriteBehind) return WriteOutPending(host, buffer, onInterrupt);
   if (buffer.Use != BufferUse::ReadAhead) return 0;
   const auto ahead = static_cast<std::int64_t>(buffer.End - buffer.Next);
   EmptyBuffer(buffer);
@@ -77,9 +65,10 @@ int SettleBuffer(HostHandle host, FileBuffer& buffer) {
   return Host.Seek(host, -ahead, SeekFrom::Current, &buffer.HostPosition);
 }
 
-Moved ReadBuffered(HostHandle host, FileBuffer& buffer, void* out, std::uint32_t count) {
+Moved ReadBuffered(HostHandle host, FileBuffer& buffer, void* out, std::uint32_t count,
+                   OnInterrupt onInterrupt) {
   if (buffer.Use == BufferUse::WriteBehind)
-    if (const int error = WriteOutPending(host, buffer, CheckInterrupt)) return {0, error};
+    if (const int error = WriteOutPending(host, buffer, onInterrupt)) return {0, error};
   Moved moved;
   while (moved.Done < count) {
     if (buffer.Use == BufferUse::ReadAhead && buffer.Next < buffer.End) {
@@ -92,7 +81,7 @@ Moved ReadBuffered(HostHandle host, FileBuffer& buffer, void* out, std::uint32_t
     }
     StartBuffer(buffer, BufferUse::ReadAhead);  // all delivered: at the DOS position again
     const Moved once =
-        ReadOnce(host, buffer.Data + buffer.Next, FillSize(buffer, count - moved.Done));
+        ReadOnce(host, buffer.Data + buffer.Next, FillSize(buffer, count - moved.Done), onInterrupt);
     buffer.Streaming = true;
     if (once.Error || once.Done == 0) {
       EmptyBuffer(buffer);
@@ -104,9 +93,10 @@ Moved ReadBuffered(HostHandle host, FileBuffer& buffer, void* out, std::uint32_t
   return moved;
 }
 
-Moved WriteBuffered(HostHandle host, FileBuffer& buffer, const void* data, std::uint32_t count) {
+Moved WriteBuffered(HostHandle host, FileBuffer& buffer, const void* data, std::uint32_t count,
+                    OnInterrupt onInterrupt) {
   if (buffer.Use == BufferUse::ReadAhead)
-    if (const int error = SettleBuffer(host, buffer)) return {0, error};
+    if (const int error = SettleBuffer(host, buffer, onInterrupt)) return {0, error};
   if (buffer.Use == BufferUse::Nothing) StartBuffer(buffer, BufferUse::WriteBehind);
   Moved moved;
   while (moved.Done < count) {
@@ -116,8 +106,7 @@ Moved WriteBuffered(HostHandle host, FileBuffer& buffer, const void* data, std::
     buffer.End += part;
     moved.Done += part;
     if (buffer.End == FILE_BUFFER_SIZE) {
-      if (const int error = WriteOutPending(host, buffer, CheckInterrupt))
-        return {moved.Done, error};
+      if (const int error = WriteOutPending(host, buffer, onInterrupt)) return {moved.Done, error};
       StartBuffer(buffer, BufferUse::WriteBehind);
     }
   }

@@ -36,11 +36,11 @@ struct FileBuffer {
   BufferUse Use = BufferUse::Nothing;
   std::size_t Next = 0;
   std::size_t End = 0;
-  std::uint8_t Data[FILE_BUFFER_SIZE];
+  std::uint8_t Data[FILE_BUFFER_SIZE] = {};
 };
 
-// A free buffer, empty and at the start of its file, or nullptr when all are taken.
-FileBuffer* TakeBuffer();
+// Readies a buffer for a newly opened file: empty, at the start of the file.
+void StartUsingBuffer(FileBuffer& buffer);
 // Gives the buffer back, empty; its bytes must have been written out or dropped.
 void GiveBackBuffer(FileBuffer& buffer);
 
@@ -49,17 +49,19 @@ void EmptyBuffer(FileBuffer& buffer);
 // Writes out the pending bytes. Returns 0, or the DOS error number of a write-out that
 // could not place every byte; the bytes left are dropped then, as the run ends. A signal
 // that breaks a write off calls `onInterrupt` (none: the write simply goes on).
-int WriteOutPending(HostHandle host, FileBuffer& buffer, void (*onInterrupt)());
+int WriteOutPending(HostHandle host, FileBuffer& buffer, OnInterrupt onInterrupt);
 
 // Brings the host position back to the DOS position and empties the buffer.
-int SettleBuffer(HostHandle host, FileBuffer& buffer);
+int SettleBuffer(HostHandle host, FileBuffer& buffer, OnInterrupt onInterrupt);
 
 // Reads through the read-ahead: pending writes go out first, so the read sees them.
-Moved ReadBuffered(HostHandle host, FileBuffer& buffer, void* out, std::uint32_t count);
+Moved ReadBuffered(HostHandle host, FileBuffer& buffer, void* out, std::uint32_t count,
+                   OnInterrupt onInterrupt);
 
 // Lands the bytes in the write-behind, writing it out whenever it fills. Every byte is
 // taken: a write-out that falls short is the error 101 of this write.
-Moved WriteBuffered(HostHandle host, FileBuffer& buffer, const void* data, std::uint32_t count);
+Moved WriteBuffered(HostHandle host, FileBuffer& buffer, const void* data, std::uint32_t count,
+                    OnInterrupt onInterrupt);
 
 // The host position was set anew (a seek): what the buffer held is gone.
 void BufferSeeked(FileBuffer& buffer, std::int64_t position);

@@ -3,31 +3,41 @@
 
 #include "platform/busy_wait.h"
 #include "platform/file_table.h"
-#include "platform/interrupt.h"
-#include "platform/run_end.h"
+#include "platform/stop_context.h"
 
-int WaitForLock(HostHandle file, LockKind kind) {
-  BusyWait wait;
+int WaitForLock(HostHandle file, LockKind kind, OperationContext* context) {
+  BusyWait wait(context ? context->LockWaitLimit() : WaitLimit::Never());
   for (;;) {
-    if (Host.InterruptPending()) return HOST_INTERRUPTED;
+    if (Host.InterruptPending() || (context && context->StopRequested())) return HOST_INTERRUPTED;
     const int result = Host.Lock(file, kind);
-    if (result != HOST_LOCK_BUSY) return result;
+    if (result != HOST_LOCK_BUSY || wait.Expired()) return result;
     if (wait.Pause() == HOST_INTERRUPTED) return HOST_INTERRUPTED;
   }
 }
 
-int TryLockFile(FileHandle file, LockKind kind) {
-  CheckInterrupt();
+int TryLockFile(Session& at, FileHandle file, LockKind kind, CallSite site) {
+  if (!MayGoOn(at.Context, site)) return OPERATION_STOPPED;
   if (IsStandardHandle(file)) return 0;
-  if (const int error = WriteOutFile(file)) return error;
+  if (const int error = at.Files.WriteOut(file)) return error;
   for (;;) {
-    const int error = WaitForLock(HostFileOf(file), kind);
+    const int error = WaitForLock(at.Files.HostFileOf(file), kind, &at.Context);
     if (error == 0 || error == HOST_NOT_SUPPORTED) return 0;  // no locks here: as DOS, without
+    if (error == HOST_LOCK_BUSY) {
+      (void)Failed(at.Context, {LOCK_VIOLATION_ERROR, FailureKind::TimedOut, site});
+      return OPERATION_STOPPED;
+    }
     if (error != HOST_INTERRUPTED) return error;
-    CheckInterrupt();
+    if (!MayGoOn(at.Context, site)) return OPERATION_STOPPED;
   }
 }
 
+bool LockFile(Session& at, FileHandle file, LockKind kind, CallSite site) {
+  const int error = TryLockFile(at, file, kind, site);
+  if (error == OPERATION_STOPPED) return false;
+  if (error) return Failed(at.Context, error, site);
+  return true;
+}
+
 void LockFile(FileHandle file, LockKind kind, CallSite site) {
-  if (const int error = TryLockFile(file, kind)) FailureStop(error, site);
+  (void)LockFile(RunSession(), file, kind, site);
 }

@@ -4,9 +4,8 @@
 
 #include "platform/dos_error.h"
 #include "platform/file_table.h"
-#include "platform/interrupt.h"
 #include "platform/path_parts.h"
-#include "platform/run_end.h"
+#include "platform/stop_context.h"
 
 namespace {
 // What a flush's outcome is to the layers above: 0 when flushed or not supported here.
@@ -18,28 +17,40 @@ int FlushOutcome(int error) {
 }
 }  // namespace
 
-int TrySyncHostFile(HostHandle file) {
+int TrySyncHostFile(OperationContext& context, HostHandle file, CallSite site) {
   for (;;) {
     const int error = FlushOutcome(Host.Sync(file));
     if (error != HOST_INTERRUPTED) return error;
-    CheckInterrupt();
+    if (!MayGoOn(context, site)) return OPERATION_STOPPED;
   }
 }
 
-void SyncFile(FileHandle file, CallSite site) {
-  CheckInterrupt();
-  if (IsStandardHandle(file)) return;
-  if (const int error = WriteOutFile(file)) FailureStop(error, site);
-  if (const int error = TrySyncHostFile(HostFileOf(file))) FailureStop(error, site);
+bool SyncFile(Session& at, FileHandle file, CallSite site) {
+  if (!MayGoOn(at.Context, site)) return false;
+  if (IsStandardHandle(file)) return true;
+  if (const int error = at.Files.WriteOut(file)) return Failed(at.Context, error, site);
+  const int error = TrySyncHostFile(at.Context, at.Files.HostFileOf(file), site);
+  if (error == OPERATION_STOPPED) return false;
+  if (error) return Failed(at.Context, error, site);
+  return true;
 }
+
+bool SyncDirectoryOf(OperationContext& context, const std::string& hostPath, CallSite site) {
+  if (!MayGoOn(context, site)) return false;
+  for (;;) {
+    const int error = FlushOutcome(Host.SyncDirectory(DirectoryOf(hostPath).c_str()));
+    if (error == 0) return true;
+    if (error != HOST_INTERRUPTED) return Failed(context, error, site);
+    if (!MayGoOn(context, site)) return false;
+  }
+}
+
+void SyncFile(FileHandle file, CallSite site) { (void)SyncFile(RunSession(), file, site); }
 
 void SyncDirectoryOf(const ResolvedName& name, CallSite site) {
-  CheckInterrupt();
-  if (name.Standard) return;
-  for (;;) {
-    const int error = FlushOutcome(Host.SyncDirectory(DirectoryOf(name.Path).c_str()));
-    if (error == 0) return;
-    if (error != HOST_INTERRUPTED) FailureStop(error, site);
-    CheckInterrupt();
+  if (name.Standard) {
+    (void)RunSession().Context.StopRequested();
+    return;
   }
+  (void)SyncDirectoryOf(RunSession().Context, name.Path, site);
 }

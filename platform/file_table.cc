@@ -3,16 +3,20 @@
 
 #include "platform/dos_error.h"
 #include "platform/interrupt.h"
-#include "platform/run_end.h"
 
 namespace {
-// DOS numbers handles 0 to 4 for its standard devices and gives a program 20 in all.
 constexpr FileHandle FIRST_FILE_HANDLE = 5;
-constexpr int FILE_SLOTS = 15;
 
-OpenFileSlot slots[FILE_SLOTS];
+FileTable runFiles{CheckInterrupt};
 
-void ReleaseBuffer(OpenFileSlot& slot) {
+int RunFilesWriteOut(WriteOutMode mode) { return runFiles.WriteOutAll(mode); }
+}  // namespace
+
+FileTable& RunFiles() { return runFiles; }
+
+void InitFiles() { RegisterFileWriteOut(RunFilesWriteOut); }
+
+void FileTable::ReleaseBuffer(OpenFileSlot& slot) {
   if (!slot.Buffer) return;
   GiveBackBuffer(*slot.Buffer);
   slot.Buffer = nullptr;
@@ -21,31 +25,34 @@ void ReleaseBuffer(OpenFileSlot& slot) {
 // Two handles on one file would each see the other's bytes late through their buffers,
 // so every handle on a file opened twice goes unbuffered. A file whose identity the host
 // cannot tell goes unbuffered too; DOS itself buffers nothing, so both are safe.
-int GiveBuffer(OpenFileSlot& slot) {
-  for (OpenFileSlot& other : slots) {
+int FileTable::GiveBuffer(OpenFileSlot& slot) {
+  for (OpenFileSlot& other : slots_) {
     if (&other == &slot || !other.InUse || !other.Identified || !slot.Identified ||
         !(other.Identity == slot.Identity))
       continue;
     if (other.Buffer) {
-      if (const int error = SettleBuffer(other.HostFile, *other.Buffer)) return error;
+      if (const int error = SettleBuffer(other.HostFile, *other.Buffer, onInterrupt_)) return error;
       ReleaseBuffer(other);
     }
     return 0;
   }
   if (!slot.Identified) return 0;
-  slot.Buffer = TakeBuffer();
+  for (FileBuffer& buffer : buffers_) {
+    if (buffer.InUse) continue;
+    StartUsingBuffer(buffer);
+    slot.Buffer = &buffer;
+    break;
+  }
   return 0;
 }
 
-// The run's ending: the normal end writes out what waits and reports a failure; an
-// ending with an earlier status writes out what it can and releases every file.
-int FilesWriteOut(WriteOutMode mode) {
+int FileTable::WriteOutAll(WriteOutMode mode) {
   int first = 0;
-  for (OpenFileSlot& slot : slots) {
+  for (OpenFileSlot& slot : slots_) {
     if (!slot.InUse) continue;
     if (slot.Buffer) {
       const int error = WriteOutPending(slot.HostFile, *slot.Buffer,
-                                        mode == WriteOutMode::Checked ? CheckInterrupt : nullptr);
+                                        mode == WriteOutMode::Checked ? onInterrupt_ : nullptr);
       if (!first) first = error;
     }
     if (mode == WriteOutMode::Quiet) {
@@ -57,26 +64,29 @@ int FilesWriteOut(WriteOutMode mode) {
   }
   return first;
 }
-}  // namespace
 
-void InitFiles() { RegisterFileWriteOut(FilesWriteOut); }
-
-OpenFileSlot* SlotOf(FileHandle file) {
-  const int index = file - FIRST_FILE_HANDLE;
-  if (index < 0 || index >= FILE_SLOTS || !slots[index].InUse) return nullptr;
-  return &slots[index];
+bool FileTable::Empty() const {
+  for (const OpenFileSlot& slot : slots_)
+    if (slot.InUse) return false;
+  return true;
 }
 
-HostHandle HostFileOf(FileHandle file) {
+OpenFileSlot* FileTable::SlotOf(FileHandle file) {
+  const int index = file - FIRST_FILE_HANDLE;
+  if (index < 0 || index >= FILE_SLOTS || !slots_[index].InUse) return nullptr;
+  return &slots_[index];
+}
+
+HostHandle FileTable::HostFileOf(FileHandle file) {
   if (file == STANDARD_INPUT) return Host.Standard(StandardStream::Input);
   if (file == STANDARD_OUTPUT) return Host.Standard(StandardStream::Output);
   const OpenFileSlot* slot = SlotOf(file);
   return slot ? slot->HostFile : NO_HOST_HANDLE;
 }
 
-int TrackOpenedFile(HostHandle host, FileHandle& file) {
+int FileTable::Track(HostHandle host, FileHandle& file) {
   for (int i = 0; i < FILE_SLOTS; ++i) {
-    OpenFileSlot& slot = slots[i];
+    OpenFileSlot& slot = slots_[i];
     if (slot.InUse) continue;
     slot = {};
     slot.InUse = true;
@@ -92,11 +102,11 @@ int TrackOpenedFile(HostHandle host, FileHandle& file) {
   return TOO_MANY_OPEN_FILES;
 }
 
-int CloseHostFile(FileHandle file) {
+int FileTable::Close(FileHandle file) {
   OpenFileSlot* slot = SlotOf(file);
   if (!slot) return INVALID_HANDLE;
   const int pending =
-      slot->Buffer ? WriteOutPending(slot->HostFile, *slot->Buffer, CheckInterrupt) : 0;
+      slot->Buffer ? WriteOutPending(slot->HostFile, *slot->Buffer, onInterrupt_) : 0;
   const HostHandle host = slot->HostFile;
   ReleaseBuffer(*slot);
   *slot = {};
@@ -104,32 +114,40 @@ int CloseHostFile(FileHandle file) {
   return pending ? pending : closed;
 }
 
-Moved ReadAny(FileHandle file, void* buffer, std::uint32_t count) {
+Moved FileTable::ReadAny(FileHandle file, void* buffer, std::uint32_t count) {
   const OpenFileSlot* slot = SlotOf(file);
-  if (slot && slot->Buffer) return ReadBuffered(slot->HostFile, *slot->Buffer, buffer, count);
+  if (slot && slot->Buffer)
+    return ReadBuffered(slot->HostFile, *slot->Buffer, buffer, count, onInterrupt_);
   const HostHandle host = HostFileOf(file);
   if (host == NO_HOST_HANDLE) return {0, INVALID_HANDLE};
-  return ReadDirect(host, buffer, count);
+  return ReadDirect(host, buffer, count, onInterrupt_);
 }
 
-Moved WriteAny(FileHandle file, const void* buffer, std::uint32_t count) {
+Moved FileTable::WriteAny(FileHandle file, const void* buffer, std::uint32_t count) {
   const OpenFileSlot* slot = SlotOf(file);
-  if (slot && slot->Buffer) return WriteBuffered(slot->HostFile, *slot->Buffer, buffer, count);
+  if (slot && slot->Buffer)
+    return WriteBuffered(slot->HostFile, *slot->Buffer, buffer, count, onInterrupt_);
   const HostHandle host = HostFileOf(file);
   if (host == NO_HOST_HANDLE) return {0, INVALID_HANDLE};
-  return WriteDirect(host, buffer, count);
+  return WriteDirect(host, buffer, count, onInterrupt_);
 }
 
-int WriteOutFile(FileHandle file) {
+int FileTable::WriteOut(FileHandle file) {
   const OpenFileSlot* slot = SlotOf(file);
   if (!slot || !slot->Buffer) return 0;
-  return WriteOutPending(slot->HostFile, *slot->Buffer, CheckInterrupt);
+  return WriteOutPending(slot->HostFile, *slot->Buffer, onInterrupt_);
 }
 
-int SeekHost(FileHandle file, std::uint32_t position) {
+int FileTable::Settle(FileHandle file) {
+  OpenFileSlot* slot = SlotOf(file);
+  if (!slot || !slot->Buffer) return 0;
+  return SettleBuffer(slot->HostFile, *slot->Buffer, onInterrupt_);
+}
+
+int FileTable::SeekHost(FileHandle file, std::uint32_t position) {
   OpenFileSlot* slot = SlotOf(file);
   if (slot && slot->Buffer) {
-    if (const int error = WriteOutPending(slot->HostFile, *slot->Buffer, CheckInterrupt))
+    if (const int error = WriteOutPending(slot->HostFile, *slot->Buffer, onInterrupt_))
       return error;
     EmptyBuffer(*slot->Buffer);  // the read-ahead is dropped: the host position is set anew
   }

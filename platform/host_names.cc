@@ -7,10 +7,8 @@
 
 #include "platform/ascii_case.h"
 #include "platform/dos_error.h"
-#include "platform/file_table.h"
 #include "platform/host.h"
-#include "platform/interrupt.h"
-#include "platform/run_end.h"
+#include "platform/stop_context.h"
 
 namespace {
 struct Lookup {
@@ -92,20 +90,26 @@ HostPathResult HostPath(std::string_view dosName) {
 }
 
 namespace {
-// What the file that `name` leads to is (links followed); Missing when nothing is there.
-NameInfo WhatNameLeadsTo(const ResolvedName& name, CallSite site) {
-  NameInfo named;
-  if (const int error = Host.Stat(name.Path.c_str(), true, &named)) FailureStop(error, site);
-  return named;
+// What the file that `path` leads to is (links followed); Missing when nothing is there.
+// False when the host could not tell (the context told).
+bool WhatPathLeadsTo(OperationContext& context, const std::string& path, NameInfo& named,
+                     CallSite site) {
+  if (const int error = Host.Stat(path.c_str(), true, &named)) return Failed(context, error, site);
+  return true;
 }
 }  // namespace
 
-ResolvedName ResolveName(const Str255& name, CallSite site) {
-  if (name.Length() == 0) return {true, std::string()};
-  CheckInterrupt();
+bool ResolveName(OperationContext& context, const Str255& name, ResolvedName& resolved,
+                 CallSite site) {
+  if (name.Length() == 0) {
+    resolved = {true, std::string()};
+    return true;
+  }
+  if (!MayGoOn(context, site)) return false;
   HostPathResult path = HostPath(name.View());
-  if (path.Error) FailureStop(path.Error, site);
-  return {false, std::move(path.Path)};
+  if (path.Error) return Failed(context, path.Error, site);
+  resolved = {false, std::move(path.Path)};
+  return true;
 }
 
 namespace {
@@ -119,56 +123,86 @@ std::string LinkTargetFrom(const std::string& link, const std::string& target) {
 }
 
 // `path` with its last component found whatever its case.
-std::string FoundLastComponent(const std::string& path, CallSite site) {
+bool FindLastComponent(OperationContext& context, std::string& path, CallSite site) {
   const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) {
-    const Lookup found = Resolve(std::string(), path);
-    if (found.Error) FailureStop(found.Error, site);
-    return found.Found.value_or(path);
-  }
-  if (slash + 1 == path.size() || slash < RootLength(path)) return path;
-  const Lookup found = Resolve(path.substr(0, slash ? slash : 1), path.substr(slash + 1));
-  if (found.Error) FailureStop(found.Error, site);
-  return found.Found.value_or(path);
+  if (slash != std::string::npos && (slash + 1 == path.size() || slash < RootLength(path)))
+    return true;
+  const Lookup found = slash == std::string::npos
+                           ? Resolve(std::string(), path)
+                           : Resolve(path.substr(0, slash ? slash : 1), path.substr(slash + 1));
+  if (found.Error) return Failed(context, found.Error, site);
+  if (found.Found) path = *found.Found;
+  return true;
 }
 }  // namespace
 
-ResolvedName WhereNameLeads(const ResolvedName& name, CallSite site) {
-  if (name.Standard) return name;
-  std::string path = name.Path;
+bool WhereNameLeads(OperationContext& context, ResolvedName& name, CallSite site) {
+  if (name.Standard) return true;
   for (int hop = 0; hop < LINKS_FOLLOWED; ++hop) {
-    CheckInterrupt();
+    if (!MayGoOn(context, site)) return false;
     std::string target;
-    if (const int error = Host.ReadLink(path.c_str(), &target)) FailureStop(error, site);
+    if (const int error = Host.ReadLink(name.Path.c_str(), &target))
+      return Failed(context, error, site);
     if (target.empty()) break;
-    path = FoundLastComponent(LinkTargetFrom(path, target), site);
+    name.Path = LinkTargetFrom(name.Path, target);
+    if (!FindLastComponent(context, name.Path, site)) return false;
   }
-  return {false, path};
+  return true;
 }
 
-bool IsSameFile(const std::string& hostPath, const ResolvedName& name, CallSite site) {
-  CheckInterrupt();
-  if (name.Standard) return false;
+bool IsSameFile(OperationContext& context, const std::string& hostPath, const ResolvedName& name,
+                bool& same, CallSite site) {
+  same = false;
+  if (!MayGoOn(context, site)) return false;
+  if (name.Standard) return true;
   NameInfo found;
-  if (const int error = Host.Stat(hostPath.c_str(), true, &found)) FailureStop(error, site);
-  if (found.Kind == NameKind::Missing) return false;
+  if (!WhatPathLeadsTo(context, hostPath, found, site)) return false;
+  if (found.Kind == NameKind::Missing) return true;
   // A name on a path that may not be searched leads to no file this run can open either:
   // the open of it says so, in its place. A device error says nothing of the file.
   NameInfo named;
   if (const int error = Host.Stat(name.Path.c_str(), true, &named)) {
-    if (LeadsNowhereReachable(error)) return false;
-    FailureStop(error, site);
+    if (LeadsNowhereReachable(error)) return true;
+    return Failed(context, error, site);
   }
-  return named.Kind != NameKind::Missing && named.Identity == found.Identity;
+  same = named.Kind != NameKind::Missing && named.Identity == found.Identity;
+  return true;
 }
 
-void RefuseSameFile(const ResolvedName& name, FileHandle file, CallSite site) {
-  CheckInterrupt();
-  if (name.Standard) return;
+bool RefuseSameFile(Session& at, const ResolvedName& name, FileHandle file, CallSite site) {
+  if (!MayGoOn(at.Context, site)) return false;
+  if (name.Standard) return true;
   // Without the open file's identity the name cannot be cleared, and creating it might
   // cut that very file.
   FileIdentity open;
-  if (const int error = Host.Identify(HostFileOf(file), &open)) FailureStop(error, site);
-  const NameInfo named = WhatNameLeadsTo(name, site);
-  if (named.Kind != NameKind::Missing && named.Identity == open) FailureStop(ACCESS_DENIED, site);
+  if (const int error = Host.Identify(at.Files.HostFileOf(file), &open))
+    return Failed(at.Context, error, site);
+  NameInfo named;
+  if (!WhatPathLeadsTo(at.Context, name.Path, named, site)) return false;
+  if (named.Kind != NameKind::Missing && named.Identity == open)
+    return Failed(at.Context, {ACCESS_DENIED, FailureKind::Refused, site});
+  return true;
+}
+
+// zdrtool's checked forms, on the run's session.
+ResolvedName ResolveName(const Str255& name, CallSite site) {
+  ResolvedName resolved;
+  (void)ResolveName(RunSession().Context, name, resolved, site);
+  return resolved;
+}
+
+ResolvedName WhereNameLeads(const ResolvedName& name, CallSite site) {
+  ResolvedName leads = name;
+  (void)WhereNameLeads(RunSession().Context, leads, site);
+  return leads;
+}
+
+bool IsSameFile(const std::string& hostPath, const ResolvedName& name, CallSite site) {
+  bool same = false;
+  (void)IsSameFile(RunSession().Context, hostPath, name, same, site);
+  return same;
+}
+
+void RefuseSameFile(const ResolvedName& name, FileHandle file, CallSite site) {
+  (void)RefuseSameFile(RunSession(), name, file, site);
 }

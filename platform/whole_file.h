@@ -2,11 +2,11 @@
 // given its name, so that no other run ever finds it empty or unlocked. This is how a
 // new library comes into being where the host can do it.
 //
-// Usage: TryCreateWholeLocked(name, pieces, count). Made: the file is there with every
+// Usage: TryCreateWholeLocked(at, path, pieces, count). Made: the file is there with every
 // piece in place, locked for this run, positioned behind the last piece. NameTaken: a
 // file of that name came meanwhile (another run made it): open that one. NotSupported:
 // make the file the plain way (create, lock, look whether it is empty). Failed: Error
-// says why; nothing was made.
+// says why; nothing was made. Stopped: the context stopped it (and was told why).
 #pragma once
 
 #include <cstddef>
@@ -14,8 +14,9 @@
 
 #include "platform/file_handle.h"
 #include "platform/host_names.h"
+#include "platform/session.h"
 
-enum class WholeFileOutcome { Made, NameTaken, NotSupported, Failed };
+enum class WholeFileOutcome { Made, NameTaken, NotSupported, Failed, Stopped };
 struct WholeFileAttempt {
   FileHandle Handle = NO_FILE;
   WholeFileOutcome Outcome = WholeFileOutcome::NotSupported;
@@ -29,6 +30,6 @@ struct FilePiece {
   std::uint32_t Count = 0;
 };
 
-// Never ends the run but for Ctrl-C: every failure comes back to the caller.
-WholeFileAttempt TryCreateWholeLocked(const ResolvedName& name, const FilePiece* pieces,
-                                      std::size_t count);
+// Every failure comes back to the caller; only a stop request goes to the context.
+WholeFileAttempt TryCreateWholeLocked(Session& at, const std::string& hostPath,
+                                      const FilePiece* pieces, std::size_t count);

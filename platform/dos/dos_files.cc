@@ -271,6 +271,12 @@ HostIo DosWrite(HostHandle file, const void* buffer, std::size_t count) {
 
 // DOS positions are 32 bits; a position from the start at 2 GiB or more is what DOS makes
 // of the same 32 bits. A position past the end that DOS did not keep is the handle's own.
+// DOS runs one program and it one caller: a seek, then the read.
+HostIo DosReadAt(HostHandle file, void* buffer, std::size_t count, std::int64_t position) {
+  if (const int error = DosSeek(file, position, SeekFrom::Start, nullptr)) return {0, error};
+  return DosRead(file, buffer, count);
+}
+
 int DosSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_t* position) {
   if (!IsDosHandle(file)) return INVALID_HANDLE;
   const std::uint16_t handle = Handle(file);

@@ -9,6 +9,7 @@
 int DosOpen(const char* path, OpenMode mode, HostHandle* file);
 HostIo DosRead(HostHandle file, void* buffer, std::size_t count);
 HostIo DosWrite(HostHandle file, const void* buffer, std::size_t count);
+HostIo DosReadAt(HostHandle file, void* buffer, std::size_t count, std::int64_t position);
 int DosSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_t* position);
 int DosSize(HostHandle file, std::int64_t* size);
 int DosIdentify(HostHandle file, FileIdentity* identity);

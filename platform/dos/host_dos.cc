@@ -107,6 +107,7 @@ int DosOpenDirectory(const char*, HostHandle*) { return HOST_NOT_SUPPORTED; }
 constexpr HostCalls DOS_HOST_CALLS = {
     .Open = DosOpen,
     .Read = DosRead,
+    .ReadAt = DosReadAt,
     .Write = DosWrite,
     .Seek = DosSeek,
     .Size = DosSize,

@@ -148,6 +148,13 @@ HostIo PosixRead(HostHandle file, void* buffer, std::size_t count) {
   return {0, ErrorOf(errno, HostCallKind::Read)};
 }
 
+HostIo PosixReadAt(HostHandle file, void* buffer, std::size_t count, std::int64_t position) {
+  const ssize_t n = ::pread(Fd(file), buffer, count, static_cast<off_t>(position));
+  if (n >= 0) return {static_cast<std::size_t>(n), 0};
+  if (errno == EINTR) return {0, HOST_INTERRUPTED};
+  return {0, ErrorOf(errno, HostCallKind::Read)};
+}
+
 HostIo PosixWrite(HostHandle file, const void* buffer, std::size_t count) {
   const ssize_t n = ::write(Fd(file), buffer, count);
   if (n > 0 || count == 0) return {static_cast<std::size_t>(n), 0};
@@ -165,9 +172,16 @@ int PosixSeek(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_t*
   return 0;
 }
 
-// The size as a seek to the end tells it, the position put back: what DOS reports for
-// any handle, and a failure for one that cannot seek (a pipe).
+// A regular file's size is fstat's, which moves no position (another thread may be
+// reading through the same descriptor); anything else is sized as a seek to the end
+// tells it, the position put back: what DOS reports for any handle, and a failure for
+// one that cannot seek (a pipe).
 int PosixSize(HostHandle file, std::int64_t* size) {
+  struct stat st;
+  if (::fstat(Fd(file), &st) == 0 && S_ISREG(st.st_mode)) {
+    *size = st.st_size;
+    return 0;
+  }
   const off_t here = ::lseek(Fd(file), 0, SEEK_CUR);
   const off_t end = here < 0 ? -1 : ::lseek(Fd(file), 0, SEEK_END);
   if (end < 0 || ::lseek(Fd(file), here, SEEK_SET) < 0) return ErrorOf(errno, HostCallKind::Other);
@@ -470,6 +484,7 @@ void PosixExit(int status) { ::_exit(status); }
 constexpr HostCalls POSIX_HOST = {
     .Open = PosixOpen,
     .Read = PosixRead,
+    .ReadAt = PosixReadAt,
     .Write = PosixWrite,
     .Seek = PosixSeek,
     .Size = PosixSize,

@@ -1,8 +1,11 @@
 // SIGINT held off for the length of one host call: a wait lets it through only inside
 // ppoll (so a Ctrl-C that came just before is seen, never slept over), and a kernel copy
-// is never cut short by it; one that came meanwhile arrives when the mask comes back.
+// is never cut short by it; one that came meanwhile arrives when the mask comes back. The
+// mask is the calling thread's own, so a program with threads may make host calls from
+// any of them.
 #pragma once
 
+#include <pthread.h>
 #include <signal.h>
 
 class InterruptHeldOff {
@@ -11,9 +14,9 @@ class InterruptHeldOff {
     sigset_t interrupt;
     sigemptyset(&interrupt);
     sigaddset(&interrupt, SIGINT);
-    sigprocmask(SIG_BLOCK, &interrupt, &previous_);
+    pthread_sigmask(SIG_BLOCK, &interrupt, &previous_);
   }
-  ~InterruptHeldOff() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  ~InterruptHeldOff() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
   InterruptHeldOff(const InterruptHeldOff&) = delete;
   InterruptHeldOff& operator=(const InterruptHeldOff&) = delete;
 

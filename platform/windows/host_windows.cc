@@ -182,6 +182,22 @@ HostIo WindowsRead(HostHandle file, void* buffer, std::size_t count) {
   return {0, HostErrorFromWindows(error, HostCallKind::Read)};
 }
 
+// ReadFile with the offset in an OVERLAPPED: on a handle opened for synchronous use the
+// read still completes before it returns, and no other thread's position is touched.
+HostIo WindowsReadAt(HostHandle file, void* buffer, std::size_t count, std::int64_t position) {
+  HANDLE handle = AsWindowsHandle(file);
+  if (handle == nullptr) return {0, INVALID_HANDLE};
+  if (!IsDiskFile(handle)) return {0, GENERAL_FAILURE};
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(position) & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(position) >> 32);
+  DWORD done = 0;
+  if (ReadFile(handle, buffer, TransferCount(count), &done, &at)) return {done, 0};
+  const DWORD error = GetLastError();
+  if (error == ERROR_HANDLE_EOF) return {0, 0};
+  return {0, HostErrorFromWindows(error, HostCallKind::Read)};
+}
+
 HostIo WindowsWrite(HostHandle file, const void* buffer, std::size_t count) {
   HANDLE handle = AsWindowsHandle(file);
   if (handle == nullptr) return {0, INVALID_HANDLE};
@@ -374,6 +390,7 @@ int WindowsPublish(HostHandle file, const char* path) {
 constexpr HostCalls WINDOWS_HOST_CALLS = {
     .Open = WindowsOpen,
     .Read = WindowsRead,
+    .ReadAt = WindowsReadAt,
     .Write = WindowsWrite,
     .Seek = WindowsSeek,
     .Size = WindowsSize,

@@ -21,7 +21,7 @@
 //                              with " ending" behind a call the run's ending made
 //
 // File operations are the table's calls that can fail, on anything but the standard
-// handles: open, read, write, seek, size, identify, close, stat, link (reading where a
+// handles: open, read, readat (a read at a position), write, seek, size, identify, close, stat, link (reading where a
 // symbolic link leads), scan (opening a directory scan), next (its next entry), lock,
 // unlock, directory (a directory opened for its lock), hidden (a file made without a
 // name), hidden-write (a write to it before it is named), hidden-sync (its flush before
@@ -89,6 +89,11 @@ int FaultyOpen(const char* path, OpenMode mode, HostHandle* file) {
 HostIo FaultyRead(HostHandle file, void* buffer, std::size_t count) {
   if (Fails(file, "read")) return {0, fault.Code};
   return real.Read(file, buffer, count);
+}
+
+HostIo FaultyReadAt(HostHandle file, void* buffer, std::size_t count, std::int64_t position) {
+  if (Fails(file, "readat")) return {0, fault.Code};
+  return real.ReadAt(file, buffer, count, position);
 }
 
 HostIo ConsoleWrite(HostHandle file, const void* buffer, std::size_t count) {
@@ -240,6 +245,7 @@ const bool installed = [] {
   real = Host;
   Host.Open = FaultyOpen;
   Host.Read = FaultyRead;
+  Host.ReadAt = FaultyReadAt;
   Host.Write = FaultyWrite;
   Host.Seek = FaultySeek;
   Host.Size = FaultySize;

@@ -65,10 +65,10 @@ int FileTable::WriteOutAll(WriteOutMode mode) {
   return first;
 }
 
-bool FileTable::Empty() const {
-  for (const OpenFileSlot& slot : slots_)
-    if (slot.InUse) return false;
-  return true;
+int FileTable::OpenCount() const {
+  int open = 0;
+  for (const OpenFileSlot& slot : slots_) open += slot.InUse ? 1 : 0;
+  return open;
 }
 
 OpenFileSlot* FileTable::SlotOf(FileHandle file) {

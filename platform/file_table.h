@@ -62,8 +62,8 @@ class FileTable {
   // failure; Quiet writes out what it can and closes every file.
   int WriteOutAll(WriteOutMode mode);
 
-  // No file is open.
-  bool Empty() const;
+  // How many files are open.
+  int OpenCount() const;
 
  private:
   // DOS numbers handles 0 to 4 for its standard devices and gives a program 20 in all.

@@ -11,7 +11,9 @@
 
 int main(int argc, char** argv) {
   if (argc != 4) return std::fprintf(stderr, "usage: zdr-consumer LIBRARY NAME TEXT\n"), 2;
-  zdr::OpenOptions options{.mode = zdr::Mode::edit, .create_if_missing = true};
+  zdr::OpenOptions options;
+  options.mode = zdr::Mode::edit;  // add to it, and make it when it is missing
+  options.create_if_missing = true;
   auto library = zdr::Library::open(argv[1], options);
   if (!library) return std::fprintf(stderr, "%s\n", library.error().message().c_str()), 1;
   const std::string_view text = argv[3];

@@ -44,21 +44,23 @@ std::string Extracted(const TempDir& dir, const std::string& name, std::int64_t 
 
 class AddsForZdrtool : public testing::TestWithParam<std::int64_t> {};
 
-// With both legacy options on, the API makes the file zdrtool makes, byte for byte.
-TEST_P(AddsForZdrtool, LegacyLayoutIsZdrtoolsByteForByte) {
+// The API adds to a library zdrtool made as zdrtool's `a` adds to it, byte for byte.
+TEST_P(AddsForZdrtool, AddsToZdrtoolsLibraryAsZdrtoolDoes) {
   const std::int64_t pos = GetParam();
   TempDir byTool, byApi;
   for (const auto& [name, bytes] : FILES) {
     WriteBytes(byTool / name, bytes);
     ASSERT_EQ(RunTool(byTool.Path(), {"a", "LIB.DAT", std::to_string(pos), name}).Status, 0);
   }
+  WriteBytes(byApi / FILES[0].first, FILES[0].second);
+  ASSERT_EQ(RunTool(byApi.Path(), {"a", "LIB.DAT", std::to_string(pos), FILES[0].first}).Status,
+            0);
   zdr::OpenOptions options = EditOptions(pos);
-  options.legacy.index_also_at_zero = true;
-  options.legacy.next_free_counts_index_pos = true;
+  options.create_if_missing = false;
   auto library = OpenLibrary(byApi / "LIB.DAT", options);
   ASSERT_TRUE(library.ok());
-  for (const auto& [name, bytes] : FILES) {
-    auto added = library->add_bytes(name, AsBytes(bytes));
+  for (std::size_t i = 1; i < FILES.size(); ++i) {
+    auto added = library->add_bytes(FILES[i].first, AsBytes(FILES[i].second));
     ASSERT_TRUE(added.ok()) << added.error().message();
   }
   // zdrtool stores FOUR as Ext FOU; the API keeps names whole, so that row differs in
@@ -70,6 +72,25 @@ TEST_P(AddsForZdrtool, LegacyLayoutIsZdrtoolsByteForByte) {
   expected[four + layout::EXT + 1] = expected[four + layout::EXT + 2] =
       expected[four + layout::EXT + 3] = '\0';
   ExpectSameBytes(ReadBytes(byApi / "LIB.DAT"), expected);
+}
+
+// index_also_at_zero: a new library's file begins with the default index, as zdrtool's
+// does, and holds from IndexPos on what it holds without the option.
+TEST(ApiAdd, IndexAlsoAtZeroPutsTheDefaultIndexInFront) {
+  TempDir withIt, without;
+  for (const bool legacy : {true, false}) {
+    zdr::OpenOptions options = EditOptions(7000);
+    options.legacy.index_also_at_zero = legacy;
+    auto library = OpenLibrary((legacy ? withIt : without) / "LIB.DAT", options);
+    ASSERT_TRUE(library.ok());
+    ASSERT_TRUE(library->add_bytes("ONE.TXT", AsBytes(FILES[0].second)).ok());
+  }
+  const std::string front = ReadBytes(withIt / "LIB.DAT");
+  const std::string plain = ReadBytes(without / "LIB.DAT");
+  ASSERT_EQ(front.size(), plain.size());
+  EXPECT_EQ(front.substr(0, INDEX_SIZE), DefaultIndexBytes());
+  EXPECT_EQ(front.substr(INDEX_SIZE, 7000 - INDEX_SIZE), std::string(7000 - INDEX_SIZE, '\0'));
+  EXPECT_EQ(front.substr(7000), plain.substr(7000));
 }
 
 // Off, a new library holds its index at IndexPos alone (zero bytes before it) and its

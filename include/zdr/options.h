@@ -19,10 +19,11 @@ struct LegacyOptions {
   // A new library gets the default index at byte 0 as well as at IndexPos, as `zdrtool a`
   // makes it. Off: only at IndexPos, the bytes before it zero.
   bool index_also_at_zero = false;
-  // A new library's index, and one an edit writes where the file came to end before a
-  // whole index after it was opened, gets NextFree IndexPos + 2437, as `zdrtool a` gives
-  // it (its first data then lies IndexPos bytes behind the index). Off: NextFree is
-  // 2437, right behind the index.
+  // An index an edit writes where the file came to end before a whole index after it
+  // was opened gets NextFree IndexPos + 2437, as `zdrtool a` recovers (the first data
+  // then lies IndexPos bytes behind the index). Off: NextFree 2437, right behind the
+  // index. A library open() makes starts at NextFree 2437 either way: it is made whole
+  // before the first edit, as a `zdrtool a` cut off between the two leaves it.
   bool next_free_counts_index_pos = false;
 };
 

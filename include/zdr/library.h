@@ -43,10 +43,10 @@ namespace zdr {
 
 // The index's own fields as the snapshot holds them.
 struct IndexInfo {
-  std::int64_t index_pos = 0;   // the file byte where the index begins
-  std::string title;            // the stored bytes in use
-  std::uint16_t file_count = 0; // as stored (may exceed 100 in a damaged library)
-  std::int32_t next_free = 0;   // as stored: from IndexPos
+  std::int64_t index_pos = 0;    // the file byte where the index begins
+  std::string title;             // the stored bytes in use
+  std::uint16_t file_count = 0;  // as stored (may exceed 100 in a damaged library)
+  std::int32_t next_free = 0;    // as stored: from IndexPos
 };
 
 // Where a read's bytes go, a span at a time, in order. A sink that fails stops the read,

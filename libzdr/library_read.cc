@@ -13,7 +13,7 @@ namespace {
 // A read moves at most this much at a time: a sink sees pieces of this size, and a
 // whole-entry read grows its buffer piece by piece, so a damaged Size never asks for
 // memory the file does not back.
-constexpr std::size_t READ_PIECE = 64 * 1024;
+constexpr std::size_t READ_PIECE = std::size_t{64} * 1024;
 
 // The row still reads as `entry` says, in the index on disk now.
 Status CheckRow(SharedLibrary& core, std::int32_t indexPos, const Entry& entry,

@@ -50,6 +50,8 @@ TEST(ApiThreads, EightReadersWhileZdrtoolAdds) {
   std::mutex failures;
   std::vector<std::string> wrong;
   std::atomic<long> reads{0};
+  std::atomic<long> readsWhileAdding{0};
+  std::atomic<std::size_t> seenWhileAdding{0};  // the most entries a reader saw meanwhile
   std::vector<std::thread> readers;
   for (int t = 0; t < READERS; ++t) {
     readers.emplace_back([&, t] {
@@ -60,9 +62,17 @@ TEST(ApiThreads, EightReadersWhileZdrtoolAdds) {
           const std::lock_guard hold(failures);
           wrong.push_back("refresh failed");
         }
-        for (const zdr::Entry& entry : library->entries()) {
+        const std::vector<zdr::Entry> listed = library->entries();
+        if (adding) {
+          std::size_t seen = seenWhileAdding;
+          while (listed.size() > seen &&
+                 !seenWhileAdding.compare_exchange_weak(seen, listed.size()))
+            ;
+        }
+        for (const zdr::Entry& entry : listed) {
           auto bytes = library->read(entry);
           ++reads;
+          if (adding) ++readsWhileAdding;
           const auto known = expected.find(entry.filename);
           if (bytes.ok() && known != expected.end() && AsText(*bytes) == known->second) continue;
           const std::lock_guard hold(failures);
@@ -77,6 +87,11 @@ TEST(ApiThreads, EightReadersWhileZdrtoolAdds) {
   EXPECT_EQ(run.Status, 0) << run.Out;
   EXPECT_TRUE(wrong.empty()) << wrong.size() << " bad reads, the first: " << wrong.front();
   EXPECT_GT(reads.load(), READERS * FIRST_FILES);
+  // How much the readers overlapped the adding (it depends on the machine, so it is
+  // recorded, not asserted).
+  RecordProperty("reads", std::to_string(reads.load()));
+  RecordProperty("reads_while_adding", std::to_string(readsWhileAdding.load()));
+  RecordProperty("most_entries_seen_while_adding", std::to_string(seenWhileAdding.load()));
 
   ASSERT_TRUE(library->refresh().ok());
   std::map<std::string, std::string> stored;

@@ -24,7 +24,9 @@ constexpr int ADDED_FILES = 60;
 
 std::string FileName(int i) { return "F" + std::to_string(i) + ".DAT"; }
 // Sizes that differ, several copy blocks and the empty file among them.
-std::string FileBytes(int i) { return PatternBytes(static_cast<std::size_t>(i * 397 % 5000), i); }
+std::string FileBytes(int i) {
+  return PatternBytes(static_cast<std::size_t>(i * 7919 % 65536), static_cast<unsigned>(i));
+}
 
 TEST(ApiThreads, EightReadersWhileZdrtoolAdds) {
   TempDir dir;
@@ -58,7 +60,7 @@ TEST(ApiThreads, EightReadersWhileZdrtoolAdds) {
       // Each reader refreshes now and then (one thread's refresh waits for the others'
       // reads), and reads every entry it sees, exactly once a round, until the adding ends.
       for (int round = 0; adding || round < 2; ++round) {
-        if ((round + t) % 4 == 0 && !library->refresh().ok()) {
+        if ((round + t) % 2 == 0 && !library->refresh().ok()) {
           const std::lock_guard hold(failures);
           wrong.push_back("refresh failed");
         }

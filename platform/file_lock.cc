@@ -16,6 +16,14 @@ int WaitForLock(HostHandle file, LockKind kind, OperationContext* context) {
   }
 }
 
+// A wait given up (its limit reached, or the caller stopped it) lets go what its tries
+// took on the way (the POSIX host's writer's turn): a file that stays open, as a
+// program's library does, must not keep readers waiting for a writer that waits no more.
+// zdrtool never gets here: its waits have no limit, and its Ctrl-C ends the run.
+namespace {
+void GiveUpWait(HostHandle file) { (void)Host.Unlock(file); }
+}  // namespace
+
 int TryLockFile(Session& at, FileHandle file, LockKind kind, CallSite site) {
   if (!MayGoOn(at.Context, site)) return OPERATION_STOPPED;
   if (IsStandardHandle(file)) return 0;
@@ -24,11 +32,15 @@ int TryLockFile(Session& at, FileHandle file, LockKind kind, CallSite site) {
     const int error = WaitForLock(at.Files.HostFileOf(file), kind, &at.Context);
     if (error == 0 || error == HOST_NOT_SUPPORTED) return 0;  // no locks here: as DOS, without
     if (error == HOST_LOCK_BUSY) {
+      GiveUpWait(at.Files.HostFileOf(file));
       (void)Failed(at.Context, {LOCK_VIOLATION_ERROR, FailureKind::TimedOut, site});
       return OPERATION_STOPPED;
     }
     if (error != HOST_INTERRUPTED) return error;
-    if (!MayGoOn(at.Context, site)) return OPERATION_STOPPED;
+    if (!MayGoOn(at.Context, site)) {
+      GiveUpWait(at.Files.HostFileOf(file));
+      return OPERATION_STOPPED;
+    }
   }
 }
 

@@ -338,7 +338,9 @@ int PosixLock(HostHandle file, LockKind kind) {
   return ErrorOf(errno, HostCallKind::Lock);
 }
 
+// A writer that gives its wait up leaves its turn too, so readers go on.
 int PosixUnlock(HostHandle file) {
+  LeaveTurn(Fd(file));
   if (::flock(Fd(file), LOCK_UN) == 0) return 0;
   return ErrorOf(errno, HostCallKind::Lock);
 }

@@ -1,0 +1,11 @@
+// libzdr's whole public API: include this one header.
+#pragma once
+
+#include "zdr/check.h"
+#include "zdr/entry.h"
+#include "zdr/error.h"
+#include "zdr/library.h"
+#include "zdr/options.h"
+#include "zdr/result.h"
+#include "zdr/scan.h"
+#include "zdr/version.h"

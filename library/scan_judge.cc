@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "library/format.h"
+#include "library/index_position.h"
 
 namespace {
 bool LengthsInRange(const MasterIndex& index) {
@@ -23,7 +24,11 @@ CandidateFacts FactsOf(const MasterIndex& index, std::int64_t position, std::int
   facts.FileCount = index.FileCount.Get();
   facts.LengthsInRange = LengthsInRange(index);
   facts.DefaultTitle = index.Title == DefaultIndex().Title;
-  facts.NextFreeNearEnd = position + index.NextFree.Get() <= fileSize + COPY_BLOCK;
+  // Where the next add's seek goes, worked out as the check places it (in 32 bits, so a
+  // NextFree before the file's start names a place near 4 GiB, not one before the end).
+  const std::optional<std::int32_t> indexPos = IndexPosOf(position);
+  facts.NextFreeNearEnd =
+      indexPos && FilePosition(*indexPos, index.NextFree.Get()) <= fileSize + COPY_BLOCK;
   return facts;
 }
 

@@ -20,7 +20,7 @@ struct CandidateFacts {
   std::uint16_t FileCount = 0;   // at most MAX_ENTRIES when check found no file-count
   bool LengthsInRange = false;   // Title within 70, every row in use Name within 8, Ext within 3
   bool DefaultTitle = false;     // the title every new library gets
-  bool NextFreeNearEnd = false;  // IndexPos + NextFree within the file, or one block past it
+  bool NextFreeNearEnd = false;  // NextFree's file position within the file, or a block past
 };
 
 struct TierJudgement {

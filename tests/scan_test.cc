@@ -402,6 +402,14 @@ const TierCase TIER_CASES[] = {
      [](std::string& f, std::size_t at) { PutI32(f, at + layout::NEXT_FREE, 2437 + 3300 + 1025); },
      Confidence::Low,
      {"next-free-past-end"}},
+    // A seek takes IndexPos + NextFree in 32 bits, so a NextFree before the file's start
+    // names a place near 4 GiB: past the data for the check, far past the file's end.
+    {"NextFree before the file's start",
+     [](std::string& f, std::size_t at) {
+       PutI32(f, at + layout::NEXT_FREE, -static_cast<std::int32_t>(at) - 1);
+     },
+     Confidence::Low,
+     {"next-free-past-end"}},
     {"NextFree below the data",
      [](std::string& f, std::size_t at) { PutI32(f, at + layout::NEXT_FREE, 2437 + 3290); },
      Confidence::Low,

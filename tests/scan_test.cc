@@ -366,6 +366,23 @@ const TierCase TIER_CASES[] = {
      [](std::string& f, std::size_t at) { PutStr(f, at + layout::Entry(1), "READ+ME"); },
      Confidence::Low,
      {"name-bytes #1"}},
+    // No file name splits into an empty Name and an empty Ext: rows of zero bytes, such as
+    // a table's unused part read from a place inside a real index, are no library's rows.
+    {"a row without a name",
+     [](std::string& f, std::size_t at) {
+       PutStr(f, at + layout::Entry(2) + layout::NAME, "");
+       PutStr(f, at + layout::Entry(2) + layout::EXT, "");
+     },
+     Confidence::Low,
+     {"nameless"}},
+    {"cut short, and a row without a name",
+     [](std::string& f, std::size_t at) {
+       PutStr(f, at + layout::Entry(1) + layout::NAME, "");
+       PutStr(f, at + layout::Entry(1) + layout::EXT, "");
+       f.resize(f.size() - 150);
+     },
+     Confidence::Low,
+     {"data-past-end #3", "nameless"}},
     {"a name longer than its room",
      [](std::string& f, std::size_t at) { f[at + layout::Entry(2) + layout::NAME] = 9; },
      std::nullopt,

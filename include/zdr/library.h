@@ -3,7 +3,7 @@
 // same locks, in the same flush order, as zdrtool.
 //
 // Thread rules. Every call may be made from any thread. The reading calls (the const
-// ones: index(), entries(), find*, read*, extract, check) may run at once on one
+// ones: index(), entries(), find*, read*, extract, file_size, check) may run at once on one
 // Library from many threads; each read is positional, with no shared file position.
 // refresh() and the edits wait for the reads under way on this Library, and the reads
 // for them. Another process (zdrtool, or another Library) may add meanwhile: a read
@@ -45,7 +45,6 @@ struct IndexInfo {
   std::string title;            // the stored bytes in use
   std::uint16_t file_count = 0; // as stored (may exceed 100 in a damaged library)
   std::int32_t next_free = 0;   // as stored: from IndexPos
-  std::int64_t file_size = 0;   // the library file's size when the snapshot was taken
 };
 
 // Where a read's bytes go, a span at a time, in order. A sink that fails stops the read,
@@ -84,6 +83,9 @@ class Library {
   IndexInfo index() const;
   std::vector<Entry> entries() const;
 
+  // The size of the file at path() now. Errors: those of an open, device.
+  Result<std::int64_t> file_size() const;
+
   // Reads the index again under the shared lock. On failure the old snapshot stays.
   // Errors: short_read, timed_out, cancelled, device, other.
   Status refresh();
@@ -114,15 +116,18 @@ class Library {
   // sink's own.
   Status read_to(const Entry& entry, const Sink& sink) const;
   // The entry's bytes into the file at `to`, made as ExtractOptions says (never through
-  // a link), flushed to the device with its directory before this returns. A failure
-  // after the file was made leaves no file there. Errors as read(), and exists,
-  // same_file (`to` is the library), access_denied, path_not_found, short_write.
+  // a link), flushed to the device with its directory before this returns. The entry is
+  // read whole first, so a read that fails makes no file. Without overwrite, where the
+  // host can make a file appear whole (Linux), the name appears only once every byte is
+  // on the device, so a failure leaves no file there; elsewhere, and when overwriting, a
+  // failed write may leave part of the bytes. Errors as read(), and exists, same_file
+  // (`to` leads to the library), access_denied, path_not_found, short_write.
   Status extract(const Entry& entry, const std::filesystem::path& to,
                  const ExtractOptions& options = {}) const;
 
-  // The structural findings of the snapshot against the file's size; none for a
-  // library zdrtool made.
-  std::vector<Finding> check() const;
+  // The structural findings of the snapshot against the file's size now (file_size());
+  // none for a library zdrtool made. Errors: those of file_size().
+  Result<std::vector<Finding>> check() const;
 
   // Edits (edit mode only, else read_only). Each one, under the exclusive lock, reads
   // the index afresh, makes its change, and writes the index back at IndexPos with one

@@ -19,9 +19,10 @@ struct LegacyOptions {
   // A new library gets the default index at byte 0 as well as at IndexPos, as `zdrtool a`
   // makes it. Off: only at IndexPos, the bytes before it zero.
   bool index_also_at_zero = false;
-  // A new library's index, and one written where a file ended before a whole index at
-  // IndexPos, gets NextFree IndexPos + 2437, as `zdrtool a` gives it (its first data then
-  // lies IndexPos bytes behind the index). Off: NextFree is 2437, right behind the index.
+  // A new library's index, and one an edit writes where the file came to end before a
+  // whole index after it was opened, gets NextFree IndexPos + 2437, as `zdrtool a` gives
+  // it (its first data then lies IndexPos bytes behind the index). Off: NextFree is
+  // 2437, right behind the index.
   bool next_free_counts_index_pos = false;
 };
 
@@ -31,9 +32,9 @@ struct OpenOptions {
   std::int64_t index_pos = 0;
   Mode mode = Mode::read;
   // In edit mode, a missing file is made as a new library with its index at IndexPos,
-  // by the same steps (and under the same locks) as `zdrtool a`, and a file that ends
-  // before a whole index at IndexPos gets one there. Off: both are errors (not_found,
-  // short_read).
+  // by the same steps (and under the same locks) as `zdrtool a`. Off: not_found. A file
+  // that is there but ends before a whole index at IndexPos is short_read either way: it
+  // may be anything, so no index is written into it (unlike `zdrtool a`).
   bool create_if_missing = false;
   // How long one call waits for a library lock: none waits as long as it takes (as
   // zdrtool does); a duration gives up with timed_out.

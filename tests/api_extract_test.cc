@@ -1,0 +1,88 @@
+// Writing an entry out through the public API, path-safe: a new file only, never
+// through a link, never over a file unless asked, never over the library itself.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "support/api_library.h"
+#include "support/library_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+TEST(ApiExtract, WhatIsAtTheNameDecidesWhatHappens) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& out, const fs::path& lib)> plant;
+    bool overwrite;
+    int kind;              // -1: written
+    std::string expected;  // what the output name then reads as ("" where it is no file)
+  };
+  const int WRITTEN = -1;
+  const auto kind = [](zdr::ErrorKind k) { return static_cast<int>(k); };
+  const Case cases[] = {
+      {"nothing there", [](const fs::path&, const fs::path&) {}, false, WRITTEN, "data"},
+      {"a file there", [](const fs::path& out, const fs::path&) { WriteBytes(out, "old!!"); },
+       false, kind(zdr::ErrorKind::exists), "old!!"},
+      {"a file there, overwrite",
+       [](const fs::path& out, const fs::path&) { WriteBytes(out, "old!!"); }, true, WRITTEN,
+       "data"},
+      {"a link to a file there",
+       [](const fs::path& out, const fs::path&) {
+         WriteBytes(out.string() + ".target", "aim");
+         fs::create_symlink(out.filename().string() + ".target", out);
+       },
+       false, kind(zdr::ErrorKind::exists), "aim"},
+      {"a link to a file there, overwrite",
+       [](const fs::path& out, const fs::path&) {
+         WriteBytes(out.string() + ".target", "aim");
+         fs::create_symlink(out.filename().string() + ".target", out);
+       },
+       true, kind(zdr::ErrorKind::access_denied), "aim"},
+      {"a dangling link there",
+       [](const fs::path& out, const fs::path&) { fs::create_symlink("nowhere", out); }, false,
+       kind(zdr::ErrorKind::exists), ""},
+      {"the library, through a link, overwrite",
+       [](const fs::path& out, const fs::path& lib) { fs::create_symlink(lib, out); }, true,
+       kind(zdr::ErrorKind::same_file), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path lib = dir / "LIB.DAT";
+    const std::string library = BuildLibrary({{"A.TXT", "data"}});
+    WriteBytes(lib, library);
+    const fs::path out = dir / "OUT.TXT";
+    c.plant(out, lib);
+    auto opened = OpenLibrary(lib);
+    ASSERT_TRUE(opened.ok());
+    zdr::ExtractOptions options;
+    options.overwrite = c.overwrite;
+    const zdr::Status written = opened->extract(opened->entries().at(0), out, options);
+    EXPECT_EQ(written.ok() ? WRITTEN : static_cast<int>(written.error().kind), c.kind)
+        << (written.ok() ? "" : written.error().message());
+    if (!c.expected.empty()) {
+      EXPECT_EQ(ReadBytes(out), c.expected);
+    }
+    if (c.kind == WRITTEN) {
+      EXPECT_FALSE(fs::is_symlink(out));
+    }
+    EXPECT_EQ(ReadBytes(lib), library) << "the library changed";
+  }
+}
+
+TEST(ApiExtract, AMissingDirectoryIsPathNotFound) {
+  TempDir dir;
+  WriteBytes(dir / "LIB.DAT", BuildLibrary({{"A.TXT", "data"}}));
+  auto library = OpenLibrary(dir / "LIB.DAT");
+  ASSERT_TRUE(library.ok());
+  const zdr::Status written = library->extract(library->entries().at(0), dir / "no" / "A.TXT");
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().kind, zdr::ErrorKind::path_not_found);
+  EXPECT_EQ(written.error().path, dir / "no" / "A.TXT");
+}
+
+}  // namespace

@@ -19,13 +19,15 @@
 #include <string>
 #include <string_view>
 
-#include "library/add.h"
-#include "library/extract.h"
+#include "app/add_command.h"
+#include "app/extract_command.h"
+#include "app/list_command.h"
 #include "library/format.h"
-#include "library/list.h"
 #include "platform/host.h"
 #include "platform/le_int.h"
 #include "platform/run_end.h"
+#include "platform/run_session.h"
+#include "platform/session.h"
 #include "platform/start.h"
 
 namespace {
@@ -243,16 +245,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(chdir(scratch.c_str()) == 0);
   EmptyScratch();
   PutFile(LIBRARY, image);
-  int status = Run([&] { ListLibrary(Str255::From(LIBRARY), indexPos); });
+  int status = Run([&] { ListLibrary(RunSession(), Str255::From(LIBRARY), indexPos); });
   Check(IsDocumentedStatus(status) && WholeFile(LIBRARY) == image);
 
-  status = Run([&] { ExtractFile(Str255::From(LIBRARY), indexPos, Str255::From(name)); });
+  status =
+      Run([&] { ExtractFile(RunSession(), Str255::From(LIBRARY), indexPos, Str255::From(name)); });
   Check(IsDocumentedStatus(status) && WholeFile(LIBRARY) == image);
 
   EmptyScratch();
   PutFile(COPY, image);
   PutFile(SOURCE, SourceBytes());
-  status = Run([&] { AddFiles(Str255::From(COPY), indexPos, Str255::From(SOURCE)); });
+  status = Run([&] { AddFiles(RunSession(), Str255::From(COPY), indexPos, Str255::From(SOURCE)); });
   Check(IsDocumentedStatus(status) || status == LIBRARY_FULL);
   if (status == 0) CheckRecorded(indexPos, image);
   if (status == LIBRARY_FULL) CheckUntouched(indexPos, image);

@@ -7,14 +7,18 @@
 namespace {
 constexpr FileHandle FIRST_FILE_HANDLE = 5;
 
-FileTable runFiles{CheckInterrupt};
+// All zero bytes until start-up gives it its Ctrl-C check.
+FileTable runFiles;
 
 int RunFilesWriteOut(WriteOutMode mode) { return runFiles.WriteOutAll(mode); }
 }  // namespace
 
 FileTable& RunFiles() { return runFiles; }
 
-void InitFiles() { RegisterFileWriteOut(RunFilesWriteOut); }
+void InitFiles() {
+  runFiles.SetInterrupted(CheckInterrupt);
+  RegisterFileWriteOut(RunFilesWriteOut);
+}
 
 void FileTable::ReleaseBuffer(OpenFileSlot& slot) {
   if (!slot.Buffer) return;

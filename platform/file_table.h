@@ -16,7 +16,9 @@
 
 struct OpenFileSlot {
   bool InUse = false;
-  HostHandle HostFile = NO_HOST_HANDLE;
+  // Meaningful only while InUse: a slot not in use is all zero bytes, so the run's table
+  // takes no room in the program's image.
+  HostHandle HostFile = 0;
   bool Identified = false;  // the host told which file this is
   FileIdentity Identity;
   FileBuffer* Buffer = nullptr;  // none: transfers pass straight through
@@ -26,11 +28,13 @@ class FileTable {
  public:
   // `onInterrupt` is what a signal that broke a transfer off calls (zdrtool: its Ctrl-C
   // check); none: the transfer simply goes on.
-  explicit constexpr FileTable(OnInterrupt onInterrupt = nullptr) : onInterrupt_(onInterrupt) {}
+  explicit constexpr FileTable(OnInterrupt onInterrupt = nullptr) noexcept
+      : onInterrupt_(onInterrupt) {}
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
 
   OnInterrupt Interrupted() const { return onInterrupt_; }
+  void SetInterrupted(OnInterrupt onInterrupt) { onInterrupt_ = onInterrupt; }
 
   // The slot of an open data file; nullptr for a standard handle or a handle not open.
   OpenFileSlot* SlotOf(FileHandle file);
@@ -83,5 +87,6 @@ class FileTable {
 // zdrtool's run's table, whose transfers look at Ctrl-C when a signal breaks one off.
 FileTable& RunFiles();
 
-// Registers the run's files' write-out with the run's ending. Opens nothing.
+// Registers the run's files' write-out with the run's ending, and their Ctrl-C check.
+// Opens nothing.
 void InitFiles();

@@ -10,7 +10,7 @@
 #include "platform/dos_error.h"
 #include "platform/host.h"
 #include "platform/host_names.h"
-#include "platform/run_end.h"
+#include "platform/run_session.h"
 
 namespace {
 constexpr std::size_t NAME_PART = 8;
@@ -59,12 +59,6 @@ int LookUpAttribute(const std::string& path, std::uint8_t* attr) {
   return 0;
 }
 
-std::uint8_t AttributeOf(const std::string& path, CallSite site) {
-  std::uint8_t attr = 0;
-  if (const int error = LookUpAttribute(path, &attr)) FailureStop(error, site);
-  return attr;
-}
-
 // Whether an entry of this attribute is reported for the search's attribute mask.
 bool Reported(std::uint8_t attr, std::uint8_t attrMask) {
   return attr != 0 && !((attr & DIRECTORY_ATTR) && !(attrMask & DIRECTORY_ATTR));
@@ -96,7 +90,20 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view hostName) {
 }
 
 SearchOutcome WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMask, CallSite site) {
+  return FindFirst(RunContext(), mask, attrMask, site);
+}
+
+namespace {
+SearchOutcome FailedSearch(OperationContext& context, int error, CallSite site) {
+  (void)Failed(context, error, site);
+  return SearchOutcome::Failed;
+}
+}  // namespace
+
+SearchOutcome WildcardSearch::FindFirst(OperationContext& context, const Str255& mask,
+                                        std::uint8_t attrMask, CallSite site) {
   EndScan();
+  context_ = &context;
   found_.clear();
   next_ = 0;
   std::string text(mask.View().substr(0, DOS_NAME_MAX));
@@ -114,13 +121,13 @@ SearchOutcome WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMas
   std::string dir = ".";
   if (patternAt > 0) {
     HostPathResult resolved = HostPath(text.substr(0, inRoot ? root : sep));
-    if (resolved.Error) FailureStop(resolved.Error, site);
+    if (resolved.Error) return FailedSearch(context, resolved.Error, site);
     dir = std::move(resolved.Path);
   }
   HostHandle scan = NO_HOST_HANDLE;
   if (const int error = Host.OpenScan(dir.c_str(), &scan)) {
     if (LeadsNowhereReachable(error)) return SearchOutcome::NoDirectory;
-    FailureStop(error, site);
+    return FailedSearch(context, error, site);
   }
 
   if constexpr (HOST_SEARCH_STREAMS) {
@@ -139,11 +146,13 @@ SearchOutcome WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMas
   while ((status = Host.NextEntry(scan, &name)) == 0)
     if (name != "." && name != ".." && MatchesDosPattern(pattern, name)) names.push_back(name);
   Host.CloseScan(scan);
-  if (status != HOST_NO_MORE_ENTRIES) FailureStop(status, site);
+  if (status != HOST_NO_MORE_ENTRIES) return FailedSearch(context, status, site);
 
   std::vector<Candidate> candidates;
   for (std::string& host : names) {
-    const std::uint8_t attr = AttributeOf(InDirectory(dir, host), site);
+    std::uint8_t attr = 0;
+    if (const int error = LookUpAttribute(InDirectory(dir, host), &attr))
+      return FailedSearch(context, error, site);
     if (!Reported(attr, attrMask)) continue;
     candidates.push_back({AsciiUpper(host), std::move(host), attr});
   }
@@ -171,14 +180,15 @@ void WildcardSearch::EndScan() {
   scan_ = NO_HOST_HANDLE;
 }
 
-// The scan is closed before a failure stop ends the run, and once it has ended.
+// The scan is closed before a failure is told (zdrtool's ends the run), and once it has
+// ended.
 bool WildcardSearch::NextMatch() {
   std::string name;
   while (scan_ != NO_HOST_HANDLE) {
     const int status = Host.NextEntry(scan_, &name);
     if (status != 0) {
       EndScan();
-      if (status != HOST_NO_MORE_ENTRIES) FailureStop(status, site_);
+      if (status != HOST_NO_MORE_ENTRIES) (void)Failed(*context_, status, site_);
       break;
     }
     if (name == "." || name == ".." || !MatchesDosPattern(pattern_, name)) continue;
@@ -186,7 +196,7 @@ bool WildcardSearch::NextMatch() {
     std::uint8_t attr = 0;
     if (const int error = LookUpAttribute(path, &attr)) {
       EndScan();
-      FailureStop(error, site_);
+      return Failed(*context_, error, site_);
     }
     if (!Reported(attr, attrMask_)) continue;
     current_ = {attr, Str255::From(AsciiUpper(name)), std::move(path)};

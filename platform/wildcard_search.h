@@ -10,6 +10,7 @@
 #include "platform/call_site.h"
 #include "platform/host.h"
 #include "platform/host_constants.h"
+#include "platform/operation_context.h"
 #include "platform/short_string.h"
 
 // DOS attribute bits the search reports.
@@ -29,7 +30,8 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view hostName);
 // What a search's start found: an entry to report, no entry that matches (DOS's 18,
 // "no more files"), or no directory to search, one that is missing or may not be read
 // (DOS's 3, "path not found").
-enum class SearchOutcome { Found, NoneMatches, NoDirectory };
+// Failed: the context was told (a device error while reading the directory).
+enum class SearchOutcome { Found, NoneMatches, NoDirectory, Failed };
 
 // Where the host's memory allows, find-first reads the whole directory and reports the
 // matches in byte order of their upper-case names. Under DOS the matches come one at a
@@ -37,10 +39,14 @@ enum class SearchOutcome { Found, NoneMatches, NoDirectory };
 // DOS has no two names that differ in case alone, so none is dropped as a twin.
 class WildcardSearch {
  public:
-  // Starts a search, a checked call: a device error while reading the directory is a
-  // failure stop, since a search cut short would pass for one that found fewer files.
+  // Starts a search: a device error while reading the directory is a failure, reported to
+  // `context` (at `site`, for FindNext's too), since a search cut short would pass for
+  // one that found fewer files.
+  SearchOutcome FindFirst(OperationContext& context, const Str255& mask, std::uint8_t attrMask,
+                          CallSite site = {});
+  // zdrtool's checked form, on the run's context: a failure is the failure stop.
   SearchOutcome FindFirst(const Str255& mask, std::uint8_t attrMask, CallSite site = {});
-  // Moves to the next entry; true when there is one.
+  // Moves to the next entry; true when there is one (false too once a failure was told).
   bool FindNext();
   const SearchEntry& Entry() const { return HOST_SEARCH_STREAMS ? current_ : found_[next_]; }
 
@@ -61,6 +67,7 @@ class WildcardSearch {
   std::string dir_;
   std::string pattern_;
   std::uint8_t attrMask_ = 0;
+  OperationContext* context_ = nullptr;
   CallSite site_;
   SearchEntry current_;
 };

@@ -2,10 +2,10 @@
 // so no file is open (and no lock held) while the listing waits at a page prompt. The
 // library is shared-locked from its open to its close, so a run adding to it meanwhile
 // is seen before or after its current file.
-#include "library/list.h"
+#include "app/list_command.h"
 
 #include "library/format.h"
-#include "library/index_read.h"
+#include "library/library_file.h"
 #include "platform/console.h"
 #include "platform/file.h"
 
@@ -17,8 +17,12 @@ constexpr int SCREEN_LINES = 24;
 constexpr int NUMBER_COLUMNS = 10;
 constexpr std::size_t NAME_COLUMNS = 10;
 
-void LoadIndex(const Str255& archive, std::int32_t indexPos, MasterIndex& index) {
-  CloseFile(OpenAndReadIndex(archive, indexPos, index));
+void LoadIndex(Session& run, const Str255& archive, std::int32_t indexPos, MasterIndex& index) {
+  ResolvedName where;
+  FileHandle library = NO_FILE;
+  if (LibraryName::Dos(archive).LookUp(run.Context, where) &&
+      OpenAndReadIndex(run, where, indexPos, index, library))
+    (void)CloseFile(run, library);
 }
 
 void PrintHead(const MasterIndex& index, std::int32_t indexPos) {
@@ -58,10 +62,10 @@ void WaitForEnter() {
 }
 }  // namespace
 
-void ListLibrary(Str255 archive, std::int32_t indexPos) {
+void ListLibrary(Session& run, Str255 archive, std::int32_t indexPos) {
   int linesOnScreen = HEAD_LINES;
   MasterIndex index;
-  LoadIndex(archive, indexPos, index);
+  LoadIndex(run, archive, indexPos, index);
   PrintHead(index, indexPos);
   const std::uint16_t entries = EntriesInUse(index);
   for (std::uint16_t n = 1; n <= entries; ++n) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/session.h"
 #include "platform/short_string.h"
 
-void ListLibrary(Str255 archive, std::int32_t indexPos);
+void ListLibrary(Session& run, Str255 archive, std::int32_t indexPos);

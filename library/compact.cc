@@ -85,8 +85,7 @@ bool WriteAndPublish(Session& at, FileHandle library, FileHandle fresh, const st
                      std::int32_t indexPos, const MasterIndex& index, const MasterIndex& packed,
                      std::int64_t size, Compaction& done) {
   Copy copy{at, library, fresh};
-  if (!FillNewFile(copy, indexPos, index, packed, LibraryEnd(index, indexPos), size))
-    return false;
+  if (!FillNewFile(copy, indexPos, index, packed, LibraryEnd(index, indexPos), size)) return false;
   const int published = Host.PublishOver(at.Files.HostFileOf(fresh), path.c_str());
   if (published == HOST_NOT_SUPPORTED)
     return Failed(at.Context, {FUNCTION_NOT_OFFERED, FailureKind::Refused, {}});
@@ -118,9 +117,8 @@ bool CompactLocked(Session& at, FileHandle library, const std::string& hostPath,
   if (made.Outcome == WholeFileOutcome::Failed) return Failed(at.Context, made.Error, {});
   if (made.Outcome != WholeFileOutcome::Made)
     return Failed(at.Context, {FUNCTION_NOT_OFFERED, FailureKind::Refused, {}});
-  const bool written =
-      WriteAndPublish(at, library, made.Handle, where.Path, indexPos, index, layout.Index, size,
-                      done);
+  const bool written = WriteAndPublish(at, library, made.Handle, where.Path, indexPos, index,
+                                       layout.Index, size, done);
   // Without a name the new file is gone with its handle.
   if (done.Replacement == NO_FILE) (void)CloseFile(at, made.Handle);
   return written;

@@ -40,5 +40,4 @@ struct Compaction {
 // that makes no file without a name) is failure 1, nothing changed. A library already
 // packed is left as it is.
 [[nodiscard]] bool CompactLocked(Session& at, FileHandle library, const std::string& hostPath,
-                                 std::int32_t indexPos, const MasterIndex& index,
-                                 Compaction& done);
+                                 std::int32_t indexPos, const MasterIndex& index, Compaction& done);

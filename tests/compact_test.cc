@@ -126,25 +126,37 @@ std::vector<Case> Cases() {
   const std::string a = PatternBytes(3000, 1), b = PatternBytes(70000, 2), c = PatternBytes(5, 3);
   return {
       {"holes between rows, nothing after: the file ends at the last row",
-       {"", 0, {{"A", "TXT", 2437 + 100, a}, {"B", "BIN", 2437 + 5000, b},
-                {"C", "DAT", 2437 + 80000, c}}, 0, ""},
-       0, ""},
+       {"",
+        0,
+        {{"A", "TXT", 2437 + 100, a}, {"B", "BIN", 2437 + 5000, b}, {"C", "DAT", 2437 + 80000, c}},
+        0,
+        ""},
+       0,
+       ""},
       {"behind other bytes, and bytes after the library kept at their place",
-       {"", 3000, {{"A", "TXT", 2437 + 7, a}, {"E", "NUL", 2437 + 4000, ""},
-                   {"C", "DAT", 2437 + 9000, c}}, 0, "TRAILER BYTES AFTER THE LIBRARY"},
-       0, ""},
+       {"",
+        3000,
+        {{"A", "TXT", 2437 + 7, a}, {"E", "NUL", 2437 + 4000, ""}, {"C", "DAT", 2437 + 9000, c}},
+        0,
+        "TRAILER BYTES AFTER THE LIBRARY"},
+       0,
+       ""},
       {"rows whose data lies in the other order (a first entry replaced by a larger one)",
        {"", 0, {{"A", "TXT", 2437 + 3000 + 10, b}, {"B", "DOC", 2437, a}}, 0, "AFTER"},
-       0, ""},
+       0,
+       ""},
       {"a NextFree past the data (room taken and never used)",
        {"", 500, {{"A", "TXT", 2437 + 50, a}}, 2437 + 9999, ""},
-       0, ""},
+       0,
+       ""},
       {"data before the index with no room behind it",
        {"", 4000, {{"A", "TXT", -3500, a}}, 2437, ""},
-       1, "packing needs more room than the library has"},
+       1,
+       "packing needs more room than the library has"},
       {"a row's data past the file's end",
        {"", 0, {{"A", "TXT", 2437, a}, {"B", "", 2437 + 3000, "xy"}}, 0, ""},
-       1, "the library is damaged"},
+       1,
+       "the library is damaged"},
   };
 }
 
@@ -277,8 +289,12 @@ class OpenCount {
   int fd_;
 };
 
-const Layout RACED = {"", 0, {{"A", "TXT", 2437 + 100, PatternBytes(3000, 1)},
-                              {"B", "BIN", 2437 + 9000, PatternBytes(20000, 2)}}, 0, ""};
+const Layout RACED = {"",
+                      0,
+                      {{"A", "TXT", 2437 + 100, PatternBytes(3000, 1)},
+                       {"B", "BIN", 2437 + 9000, PatternBytes(20000, 2)}},
+                      0,
+                      ""};
 
 // A `zdrtool a` that opened the library and waits for its lock while a compaction holds
 // it: the compaction gives the name to a new file, and the add lands there, not in the old
@@ -308,7 +324,8 @@ TEST(CompactRace, AnAddWaitingForTheLockLandsInTheCompactedLibrary) {
   const std::string compacted = CompactedOf(RACED);
   EXPECT_TRUE(file.substr(2437) == compacted.substr(2437) + added);
   EXPECT_EQ(RowsAt(file, 0).size(), 3u);
-  EXPECT_EQ(I32At(file, layout::NEXT_FREE), static_cast<std::int32_t>(compacted.size() + added.size()));
+  EXPECT_EQ(I32At(file, layout::NEXT_FREE),
+            static_cast<std::int32_t>(compacted.size() + added.size()));
 }
 
 // The other order: a compaction that waits for the lock another run holds (the lock

@@ -436,8 +436,8 @@ int PosixPublishOver(HostHandle file, const char* path) {
   if (const int error = TakeOldFilesBits(Fd(file), path)) return error;
   const std::string self = "/proc/self/fd/" + std::to_string(Fd(file));
   for (int tried = 0; tried < REPLACEMENT_NAME_TRIES; ++tried) {
-    const std::string beside = std::string(path) + ".zdr-new-" + std::to_string(::getpid()) +
-                               "-" + std::to_string(tried);
+    const std::string beside =
+        std::string(path) + ".zdr-new-" + std::to_string(::getpid()) + "-" + std::to_string(tried);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, beside.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       if (errno == EEXIST) continue;
       if (Unsupported(errno) || errno == ENOENT) return HOST_NOT_SUPPORTED;

@@ -75,8 +75,8 @@ TEST_P(CompactCuts, EveryStateIsTheOldLibraryOrTheNewOne) {
   EXPECT_EQ(problems, "");
   EXPECT_GT(oldOnes, 0);
   EXPECT_GT(newOnes, 0);
-  std::cout << GetParam().Name << ": " << events.size() << " events, " << states
-            << " states (" << oldOnes << " old, " << newOnes << " new)\n";
+  std::cout << GetParam().Name << ": " << events.size() << " events, " << states << " states ("
+            << oldOnes << " old, " << newOnes << " new)\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, CompactCuts,

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 std::string OldLibrary() {
   std::string file = PatternBytes(700, 8);
   const std::string a = PatternBytes(2000, 9), b = PatternBytes(9000, 10);
-  file += IndexBytes({{"A", "TXT", 2437 + 50, 2000}, {"B", "BIN", 2437 + 4000, 9000}}, 2437 + 13000);
+  file +=
+      IndexBytes({{"A", "TXT", 2437 + 50, 2000}, {"B", "BIN", 2437 + 4000, 9000}}, 2437 + 13000);
   file.resize(700 + 2437 + 13000, '\xEE');
   file.replace(700 + 2437 + 50, a.size(), a);
   file.replace(700 + 2437 + 4000, b.size(), b);

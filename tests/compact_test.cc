@@ -281,8 +281,8 @@ class OpenCount {
   OpenCount& operator=(const OpenCount&) = delete;
   // Waits for the next open.
   void Next() {
-    inotify_event e[8];
-    if (read(fd_, e, sizeof e) <= 0) throw std::runtime_error("inotify read");
+    alignas(inotify_event) char events[4096];
+    if (read(fd_, events, sizeof events) <= 0) throw std::runtime_error("inotify read");
   }
 
  private:

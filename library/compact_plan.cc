@@ -74,12 +74,18 @@ EditOutcome OrderMoves(std::vector<DataMove>& moves) {
   return EditOutcome::Done;
 }
 
+// The packed layout's refusal, or Done with the packed index and its moves in slot order.
+EditOutcome Pack(const MasterIndex& index, std::int32_t indexPos, std::int64_t regionEnd,
+                 MasterIndex& packed, std::vector<DataMove>& moves) {
+  if (index.FileCount.Get() > MAX_ENTRIES) return EditOutcome::TooManyEntries;
+  if (!RowsAreSound(index, indexPos)) return EditOutcome::Damaged;
+  return PackedMoves(index, indexPos, regionEnd, packed, moves);
+}
+
 // The plan's refusal, or Done with the moves ordered and the packed index in `plan`.
 EditOutcome Plan(const MasterIndex& index, std::int32_t indexPos, std::int64_t regionEnd,
                  CompactPlan& plan) {
-  if (index.FileCount.Get() > MAX_ENTRIES) return EditOutcome::TooManyEntries;
-  if (!RowsAreSound(index, indexPos)) return EditOutcome::Damaged;
-  const EditOutcome packed = PackedMoves(index, indexPos, regionEnd, plan.Index, plan.Moves);
+  const EditOutcome packed = Pack(index, indexPos, regionEnd, plan.Index, plan.Moves);
   if (packed != EditOutcome::Done) return packed;
   return OrderMoves(plan.Moves);
 }
@@ -104,4 +110,12 @@ CompactPlan PlanCompact(const MasterIndex& index, std::int32_t indexPos, std::in
     plan.Index = index;
   }
   return plan;
+}
+
+PackedLayout PackLayout(const MasterIndex& index, std::int32_t indexPos, std::int64_t regionEnd) {
+  PackedLayout layout{EditOutcome::Done, index};
+  std::vector<DataMove> moves;
+  layout.Outcome = Pack(index, indexPos, regionEnd, layout.Index, moves);
+  if (layout.Outcome != EditOutcome::Done) layout.Index = index;
+  return layout;
 }

@@ -62,3 +62,13 @@ std::int64_t LibraryEnd(const MasterIndex& index, std::int32_t indexPos);
 // with an Offset above 2^31 - 1; NotInPlace when rows wait on each other in a ring (two
 // rows that trade places, say), which only spare room could resolve.
 CompactPlan PlanCompact(const MasterIndex& index, std::int32_t indexPos, std::int64_t regionEnd);
+
+// The packed layout alone, for a compaction that copies the library into a new file,
+// where no move can cover another's source: the index PlanCompact's would be (Offsets in
+// slot order from 2437, NextFree behind the last), or its refusals but NotInPlace, with
+// the index as it was.
+struct PackedLayout {
+  EditOutcome Outcome = EditOutcome::Done;
+  MasterIndex Index;
+};
+PackedLayout PackLayout(const MasterIndex& index, std::int32_t indexPos, std::int64_t regionEnd);

@@ -9,6 +9,7 @@
 #include "platform/file.h"
 #include "platform/file_lock.h"
 #include "platform/file_sync.h"
+#include "platform/host_constants.h"
 #include "platform/host_names.h"
 #include "platform/whole_file.h"
 
@@ -175,9 +176,10 @@ void StartFromDefaultIndex(std::int32_t indexPos, const LibraryOptions& options,
 }
 }  // namespace
 
-bool OpenOrCreateLibrary(Session& at, const LibraryName& name, const ResolvedName& where,
-                         std::int32_t indexPos, const LibraryOptions& options,
-                         NewLibraryObserver& observer, OpenedLibrary& library) {
+namespace {
+bool OpenOrCreateOnce(Session& at, const LibraryName& name, const ResolvedName& where,
+                      std::int32_t indexPos, const LibraryOptions& options,
+                      NewLibraryObserver& observer, OpenedLibrary& library) {
   OpenAttempt opened;
   if (!TryOpen(at, where, OpenMode::Existing, opened)) return false;
   if (opened.Handle != NO_FILE) return LockedLibrary(at, opened.Handle, library);
@@ -199,6 +201,39 @@ bool OpenOrCreateLibrary(Session& at, const LibraryName& name, const ResolvedNam
   }
   if (!locked) (void)CloseFile(at, named.Handle);
   return locked;
+}
+}  // namespace
+
+bool NameLeadsToLocked(Session& at, const ResolvedName& where, FileHandle library, bool& leads) {
+  leads = true;
+  if (!HOST_REPLACES_NAMES || where.Standard) return true;
+  const OpenFileSlot* slot = at.Files.SlotOf(library);
+  if (!slot || !slot->Identified) return true;
+  NameInfo named;
+  if (const int error = Host.Stat(where.Path.c_str(), true, &named))
+    return Failed(at.Context, error, {});
+  leads = named.Kind == NameKind::Missing || named.Identity == slot->Identity;
+  return true;
+}
+
+// A library this run has just made is locked since before it had its name: no one can
+// have replaced it.
+bool OpenOrCreateLibrary(Session& at, const LibraryName& name, const ResolvedName& where,
+                         std::int32_t indexPos, const LibraryOptions& options,
+                         NewLibraryObserver& observer, OpenedLibrary& library) {
+  for (int round = 0; round < LIBRARY_REOPENS; ++round) {
+    if (!OpenOrCreateOnce(at, name, where, indexPos, options, observer, library)) return false;
+    if (library.Made) return true;
+    bool leads = true;
+    if (!NameLeadsToLocked(at, where, library.Handle, leads)) {
+      (void)CloseFile(at, library.Handle);
+      return false;
+    }
+    if (leads) return true;
+    // The close lets the old file's lock go.
+    if (!CloseFile(at, library.Handle)) return false;
+  }
+  return Failed(at.Context, {LOCK_VIOLATION_ERROR, FailureKind::Host, {}});
 }
 
 bool LoadOrRecoverIndex(Session& at, const OpenedLibrary& library, std::int32_t indexPos,

@@ -27,11 +27,24 @@ struct OpenedLibrary {
 // lock, making it when it cannot be opened: a library that is not there, or that may not
 // be opened, is made anew; any other failure to open it (a device error) says nothing of
 // the file and is the failure. A new library appears with its index and already locked,
-// so another writer never finds it empty; `observer` hears of the making.
+// so another writer never finds it empty; `observer` hears of the making. A library found
+// replaced once locked (NameLeadsToLocked) is closed and opened again, silently.
 [[nodiscard]] bool OpenOrCreateLibrary(Session& at, const LibraryName& name,
                                        const ResolvedName& where, std::int32_t indexPos,
                                        const LibraryOptions& options, NewLibraryObserver& observer,
                                        OpenedLibrary& library);
+
+// Whether the name `where` still leads to the file `library`, which this run has just
+// locked: while it waited, a compaction may have given the name to a new file, and the
+// old one is then no library any more (an add to it would be lost). A name that leads
+// nowhere now, a standard handle, and a host where no name is ever given to a new file
+// so, count as leading to it. A failure to look is a failure.
+[[nodiscard]] bool NameLeadsToLocked(Session& at, const ResolvedName& where, FileHandle library,
+                                     bool& leads);
+
+// How many times an open finds its library replaced under it before it gives up (failure
+// 33): each time another run compacted it in the meantime.
+inline constexpr int LIBRARY_REOPENS = 8;
 
 // Loads the master index at IndexPos into `index`; where the file ends before a whole
 // one, a default one is written (where the read stopped, or at IndexPos: see

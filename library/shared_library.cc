@@ -29,6 +29,7 @@ HostHandle SharedLibrary::HostFile() const {
 // The handle is kept for the library's life; locks are per operation, so a library just
 // made (which the protocol leaves locked) lets its lock go here.
 bool SharedLibrary::OpenFile(OperationContext& context, const std::string& hostPath) {
+  path_ = hostPath;
   Session at{context, files_};
   OpenAttempt opened;
   if (!TryOpenHostFile(at, hostPath, OpenMode::Existing, opened)) return false;
@@ -140,13 +141,38 @@ bool SharedLibrary::Reread(OperationContext& context) {
   return true;
 }
 
+// The exclusive lock on the file the name leads to now; a file found replaced once
+// locked is let go, and the name's file opened in its place (no read is under way: the
+// caller holds edits_).
+bool SharedLibrary::LockForEdit(Session& at) {
+  for (int round = 0; round < LIBRARY_REOPENS; ++round) {
+    if (!LockFile(at, handle_, LockKind::Exclusive)) return false;
+    bool leads = true;
+    if (!NameLeadsToLocked(at, {false, path_}, handle_, leads)) {
+      (void)Host.Unlock(HostFile());
+      return false;
+    }
+    if (leads) return true;
+    OpenAttempt again;
+    if (!TryOpenHostFile(at, path_, OpenMode::Existing, again) || again.Handle == NO_FILE) {
+      (void)Host.Unlock(HostFile());
+      return again.Handle == NO_FILE && again.Error ? Failed(at.Context, again.Error, {}) : false;
+    }
+    // The close lets the old file's lock go.
+    const FileHandle old = handle_;
+    handle_ = again.Handle;
+    if (!CloseFile(at, old)) return false;
+  }
+  return Failed(at.Context, {LOCK_VIOLATION_ERROR, FailureKind::Host, {}});
+}
+
 bool SharedLibrary::Edit(OperationContext& context, LibraryEdit& edit) {
   if (!edit.Abandon(context)) return false;
   if (intent_ != LibraryIntent::Edit)
     return Failed(context, {ACCESS_DENIED, FailureKind::Refused, {}});
   std::unique_lock<std::shared_mutex> exclusive(edits_);
   Session at{context, files_};
-  if (!LockFile(at, handle_, LockKind::Exclusive)) return false;
+  if (!LockForEdit(at)) return false;
   edit.library_ = this;
   edit.exclusive_ = std::move(exclusive);
   if (!LoadOrRecoverIndex(at, {handle_, false}, indexPos_, options_, edit.index_)) {

@@ -30,10 +30,12 @@
 #include <string>
 
 #include "library/append.h"
+#include "library/edit_outcome.h"
 #include "library/format.h"
 #include "library/library_options.h"
 #include "platform/file_table.h"
 #include "platform/operation_context.h"
+#include "platform/session.h"
 
 enum class LibraryIntent {
   Read,  // the library must be there; only reads
@@ -114,8 +116,16 @@ class SharedLibrary {
                             std::size_t count, std::size_t& got);
 
   // Starts an edit (Edit intent only; 5 otherwise): waits for the exclusive lock, then
-  // loads the index, writing a default one where the file ends before a whole index.
+  // loads the index, writing a default one where the file ends before a whole index. A
+  // library whose name leads to a new file once locked (another program compacted it)
+  // is opened again by its name first, and read from then on.
   [[nodiscard]] bool Edit(OperationContext& context, LibraryEdit& edit);
+
+  // Rewrites the library without holes (library/compact.h), as one edit: under the
+  // exclusive lock, a new file named in place of the old one, which this library then
+  // holds. `outcome` is Done or the refusal (nothing changed). Failure 1 where the host
+  // cannot name a file in place of another. Edit intent only (5 otherwise).
+  [[nodiscard]] bool Compact(OperationContext& context, EditOutcome& outcome);
 
   // Closes the library's handle; the object may then only be destroyed.
   [[nodiscard]] bool Close(OperationContext& context);
@@ -127,12 +137,14 @@ class SharedLibrary {
  private:
   friend class LibraryEdit;
   SharedLibrary(std::int32_t indexPos, LibraryIntent intent, const LibraryOptions& options);
+  bool LockForEdit(Session& at);
 
   bool OpenFile(OperationContext& context, const std::string& hostPath);
   bool EnterShared(OperationContext& context);
   void LeaveShared(OperationContext& context);
   HostHandle HostFile() const;
 
+  std::string path_;
   std::int32_t indexPos_;
   LibraryIntent intent_;
   LibraryOptions options_;

@@ -112,6 +112,12 @@ struct HostCalls {
   // the file system cannot do it; the caller then makes the file the plain way.
   int (*CreateUnpublished)(const char* directory, HostHandle* file);
   int (*Publish)(HostHandle file, const char* path);
+  // The same file given `path` in place of the file there, in one step: a run that opens
+  // the name finds the old file or this one, never neither; a run that opened the old
+  // file keeps it. The file takes the old one's permission bits (POSIX: and its owner,
+  // where the run may give it) before it has the name. HOST_NOT_SUPPORTED where the host
+  // cannot replace a name so (DOS); the old file is then as it was.
+  int (*PublishOver)(HostHandle file, const char* path);
 
   // Durability: Sync puts a file's data, and the size that reaches it, on the device
   // (what a power cut must not take back); SyncDirectory does the same for the names in

@@ -31,14 +31,13 @@ int WriteAndFlush(Session& at, FileHandle file, HostHandle host, const FilePiece
 }
 }  // namespace
 
-WholeFileAttempt TryCreateWholeLocked(Session& at, const std::string& hostPath,
-                                      const FilePiece* pieces, std::size_t count) {
+WholeFileAttempt TryCreateUnpublishedLocked(Session& at, const std::string& directory) {
   if (!MayGoOn(at.Context, {})) return STOPPED;
   HostHandle host = NO_HOST_HANDLE;
   // Whatever keeps the host from making the file this way (a directory that is missing
   // or may not be written to, a device error, a name that is no file's) is met again by
   // the plain way, which reports it as it always has.
-  if (Host.CreateUnpublished(DirectoryOf(hostPath).c_str(), &host) != 0) return {};
+  if (Host.CreateUnpublished(directory.c_str(), &host) != 0) return {};
   FileHandle file = NO_FILE;
   if (const int error = at.Files.Track(host, file)) {
     Host.Close(host);
@@ -49,6 +48,15 @@ WholeFileAttempt TryCreateWholeLocked(Session& at, const std::string& hostPath,
     (void)at.Files.Close(file);
     return error == OPERATION_STOPPED ? STOPPED : FailedWith(error);
   }
+  return {file, WholeFileOutcome::Made, 0};
+}
+
+WholeFileAttempt TryCreateWholeLocked(Session& at, const std::string& hostPath,
+                                      const FilePiece* pieces, std::size_t count) {
+  const WholeFileAttempt made = TryCreateUnpublishedLocked(at, DirectoryOf(hostPath));
+  if (made.Outcome != WholeFileOutcome::Made) return made;
+  const FileHandle file = made.Handle;
+  const HostHandle host = at.Files.HostFileOf(file);
   // A device that cannot take the bytes (a full disk) is met by the plain way too, which
   // reports it as it always has, the name then holding what fitted. The bytes are on the
   // device before the name is: a power cut never leaves the name leading to a file

@@ -33,3 +33,8 @@ struct FilePiece {
 // Every failure comes back to the caller; only a stop request goes to the context.
 WholeFileAttempt TryCreateWholeLocked(Session& at, const std::string& hostPath,
                                       const FilePiece* pieces, std::size_t count);
+
+// The first step alone, for a file filled some other way (a library rewritten whole):
+// made without a name in `directory` and locked for this run. Made, NotSupported where the
+// host cannot make it so, Failed, or Stopped.
+WholeFileAttempt TryCreateUnpublishedLocked(Session& at, const std::string& directory);

@@ -155,6 +155,18 @@ class Library {
   // Gives the entry a new 8.3 name (split at the last dot, upper-cased, never cut).
   // Errors: bad_name, changed, timed_out, cancelled, device, other.
   Result<Entry> rename(const Entry& entry, std::string_view new_name);
+  // Rewrites the library without holes: the rows' data packed in slot order right behind
+  // the index (from Offset 2437), NextFree behind the last; the bytes before IndexPos,
+  // and those after the library's old end, kept where they were. The new library is
+  // written whole into a new file beside the old one, flushed, then renamed over it: a
+  // power cut leaves the old library or the new one, and a zdrtool or Library waiting
+  // to write finds the new one. The new file takes the old one's permission bits; hard
+  // links to the old file keep the old library. One already packed is left as it is.
+  // Errors: damaged (data past the file's end, over the index or over other data), full
+  // (packing would need more room than the library had: data before the index), other
+  // with DOS 1 (the host cannot rename a file over another), short_write, timed_out,
+  // cancelled, device.
+  Status compact();
 
   struct State;  // the open library: its handle, the snapshot, the locks' bookkeeping
 

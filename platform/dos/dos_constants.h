@@ -18,3 +18,7 @@ inline constexpr bool HOST_SEARCH_STREAMS = true;
 // --help and --version are the GNU conventions of the Linux and Windows builds; under DOS
 // the first word is always a command, as DOS programs of its kind take it.
 inline constexpr bool HOST_TAKES_GNU_OPTIONS = false;
+
+// No name here is ever given to a new file in place of an open one (the host has no
+// such rename): a writer need not look again once locked.
+inline constexpr bool HOST_REPLACES_NAMES = false;

@@ -16,6 +16,7 @@ constexpr HostHandle DOS_STANDARD_INPUT = 0;
 constexpr HostHandle DOS_STANDARD_OUTPUT = 1;
 
 int DosCreateUnpublished(const char*, HostHandle*) { return HOST_NOT_SUPPORTED; }
+// Files appear under their names only: none is made unnamed, and none replaces another.
 int DosPublish(HostHandle, const char*) { return HOST_NOT_SUPPORTED; }
 HostIo DosCopyRange(HostHandle, HostHandle, std::size_t) { return {0, HOST_NOT_SUPPORTED}; }
 int DosSyncDirectory(const char*) { return HOST_NOT_SUPPORTED; }
@@ -127,6 +128,7 @@ constexpr HostCalls DOS_HOST_CALLS = {
     .OpenDirectory = DosOpenDirectory,
     .CreateUnpublished = DosCreateUnpublished,
     .Publish = DosPublish,
+    .PublishOver = DosPublish,
     .Sync = DosSync,
     .SyncDirectory = DosSyncDirectory,
     .CopyRange = DosCopyRange,

@@ -416,6 +416,43 @@ int PosixPublish(HostHandle file, const char* path) {
   return ErrorOf(errno, HostCallKind::Other);
 }
 
+// How many names beside the old file a replacement may try before it gives up; a name is
+// taken only by chance (a run killed between its two steps leaves one).
+constexpr int REPLACEMENT_NAME_TRIES = 8;
+
+// The old file's bits (and owner, where this run may give it) on the new file, and on the
+// device with it, before any name leads to it.
+int TakeOldFilesBits(int fd, const char* path) {
+  struct stat old;
+  if (::stat(path, &old) != 0) return errno == ENOENT ? 0 : ErrorOf(errno, HostCallKind::Other);
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM)
+    return ErrorOf(errno, HostCallKind::Other);
+  if (::fchmod(fd, old.st_mode & 07777) != 0) return ErrorOf(errno, HostCallKind::Other);
+  return ::fsync(fd) == 0 ? 0 : SyncError(errno);
+}
+
+// linkat cannot replace a name, rename cannot name an unnamed file: the file is linked at
+// a name of its own beside the old one, then renamed over it, which is one step to every
+// other run. A run killed between the two leaves the whole new file under that name.
+int PosixPublishOver(HostHandle file, const char* path) {
+  if (const int error = TakeOldFilesBits(Fd(file), path)) return error;
+  const std::string self = "/proc/self/fd/" + std::to_string(Fd(file));
+  for (int tried = 0; tried < REPLACEMENT_NAME_TRIES; ++tried) {
+    const std::string beside =
+        std::string(path) + ".zdr-new-" + std::to_string(::getpid()) + "-" + std::to_string(tried);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, beside.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) continue;
+      if (Unsupported(errno) || errno == ENOENT) return HOST_NOT_SUPPORTED;
+      return ErrorOf(errno, HostCallKind::Other);
+    }
+    if (::renameat(AT_FDCWD, beside.c_str(), AT_FDCWD, path) == 0) return 0;
+    const int error = errno;
+    ::unlink(beside.c_str());
+    return ErrorOf(error, HostCallKind::Other);
+  }
+  return HOST_NOT_SUPPORTED;
+}
+
 HostHandle PosixStandard(StandardStream stream) {
   return stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO;
 }
@@ -507,6 +544,7 @@ constexpr HostCalls POSIX_HOST = {
     .OpenDirectory = PosixOpenDirectory,
     .CreateUnpublished = PosixCreateUnpublished,
     .Publish = PosixPublish,
+    .PublishOver = PosixPublishOver,
     .Sync = PosixSync,
     .SyncDirectory = PosixSyncDirectory,
     .CopyRange = PosixCopyRange,

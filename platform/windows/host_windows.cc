@@ -347,7 +347,9 @@ int WindowsCreateUnpublished(const char* directory, HostHandle* file) {
   return HOST_NOT_SUPPORTED;
 }
 
-int WindowsPublish(HostHandle file, const char* path) {
+// Gives the file its name by its handle; `replace`: in place of a file there, which the
+// handles others hold on it keep (they were opened sharing deletion).
+int RenameByHandle(HostHandle file, const char* path, bool replace) {
   HANDLE handle = AsWindowsHandle(file);
   const std::wstring given = ExactWindowsPath(path);
   std::wstring target(MAX_PATH * 4, L'\0');
@@ -365,7 +367,7 @@ int WindowsPublish(HostHandle file, const char* path) {
   const std::size_t nameBytes = target.size() * sizeof(wchar_t);
   std::string buffer(sizeof(FILE_RENAME_INFO) + nameBytes, '\0');
   auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  rename->ReplaceIfExists = FALSE;
+  rename->ReplaceIfExists = replace ? TRUE : FALSE;
   rename->RootDirectory = nullptr;
   rename->FileNameLength = static_cast<DWORD>(nameBytes);
   std::copy(target.begin(), target.end(), rename->FileName);
@@ -387,6 +389,14 @@ int WindowsPublish(HostHandle file, const char* path) {
   return HostErrorFromWindows(error, HostCallKind::Other);
 }
 
+int WindowsPublish(HostHandle file, const char* path) { return RenameByHandle(file, path, false); }
+
+// A file made here inherits its directory's access rules, as the old one did unless it was
+// given rules of its own, which the new one does not get.
+int WindowsPublishOver(HostHandle file, const char* path) {
+  return RenameByHandle(file, path, true);
+}
+
 constexpr HostCalls WINDOWS_HOST_CALLS = {
     .Open = WindowsOpen,
     .Read = WindowsRead,
@@ -406,6 +416,7 @@ constexpr HostCalls WINDOWS_HOST_CALLS = {
     .OpenDirectory = WindowsOpenDirectory,
     .CreateUnpublished = WindowsCreateUnpublished,
     .Publish = WindowsPublish,
+    .PublishOver = WindowsPublishOver,
     .Sync = WindowsSync,
     .SyncDirectory = WindowsSyncDirectory,
     .CopyRange = WindowsCopyRange,

@@ -22,3 +22,7 @@ inline constexpr unsigned HOST_LOCK_RETRY_MS = 10;
 inline constexpr bool HOST_SEARCH_STREAMS = false;
 // A command line of exactly --help, -h or --version gets the GNU answer.
 inline constexpr bool HOST_TAKES_GNU_OPTIONS = true;
+
+// A library's name may be given to a new file in place of the one a run has open (a
+// compaction renames its new file over the old one): a writer looks again once locked.
+inline constexpr bool HOST_REPLACES_NAMES = true;

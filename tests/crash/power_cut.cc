@@ -58,10 +58,12 @@ void Apply(std::string& bytes, const RecordedEvent& write) {
 
 std::string DirectoryOf(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
 
-// The name's state at a cut point: which file it leads to, and whether that is sure.
+// The name's state at a cut point: which file it leads to, and whether that is sure;
+// when not, the file it surely led to before (none: it may not be there at all).
 struct NameAtCut {
   std::optional<std::uint64_t> File;
   bool Sure = true;
+  std::optional<std::uint64_t> Before;
 };
 
 NameAtCut NameAt(const std::vector<RecordedEvent>& events, std::size_t point,
@@ -71,10 +73,12 @@ NameAtCut NameAt(const std::vector<RecordedEvent>& events, std::size_t point,
   for (std::size_t i = 0; i < point; ++i) {
     const RecordedEvent& e = events[i];
     if (e.What == Kind::Name && e.Path == path) {
+      if (name.Sure) name.Before = name.File;
       name.File = e.File;
       name.Sure = false;
     } else if (e.What == Kind::SyncDirectory && e.Path == DirectoryOf(path)) {
       name.Sure = true;
+      name.Before.reset();
     }
   }
   return name;
@@ -113,23 +117,29 @@ bool ForEachCutState(const std::vector<RecordedEvent>& events, const std::string
       visit({point, false, ""});
       continue;
     }
-    if (!name.Sure) visit({point, false, ""});
-    std::string flushed = before && before->File == *name.File ? before->Bytes : "";
-    std::vector<const RecordedEvent*> pending;
-    for (std::size_t i = 0; i < point; ++i) {
-      const RecordedEvent& e = events[i];
-      if (e.File != *name.File) continue;
-      if (e.What == Kind::Write) pending.push_back(&e);
-      if (e.What != Kind::Sync) continue;
-      for (const RecordedEvent* w : pending) Apply(flushed, *w);
-      pending.clear();
-    }
-    ForEachSubset(pending.size(), bound, [&](const std::vector<bool>& in) {
-      CutState state{point, true, flushed};
-      for (std::size_t i = 0; i < pending.size(); ++i)
-        if (in[i]) Apply(state.Bytes, *pending[i]);
-      visit(state);
-    });
+    // A name given in place of another file's since the directory's last flush may still
+    // lead to that file.
+    if (!name.Sure && !name.Before) visit({point, false, ""});
+    const auto visitFile = [&](std::uint64_t file) {
+      std::string flushed = before && before->File == file ? before->Bytes : "";
+      std::vector<const RecordedEvent*> pending;
+      for (std::size_t i = 0; i < point; ++i) {
+        const RecordedEvent& e = events[i];
+        if (e.File != file) continue;
+        if (e.What == Kind::Write) pending.push_back(&e);
+        if (e.What != Kind::Sync) continue;
+        for (const RecordedEvent* w : pending) Apply(flushed, *w);
+        pending.clear();
+      }
+      ForEachSubset(pending.size(), bound, [&](const std::vector<bool>& in) {
+        CutState state{point, true, flushed};
+        for (std::size_t i = 0; i < pending.size(); ++i)
+          if (in[i]) Apply(state.Bytes, *pending[i]);
+        visit(state);
+      });
+    };
+    if (!name.Sure && name.Before) visitFile(*name.Before);
+    visitFile(*name.File);
   }
   return true;
 }

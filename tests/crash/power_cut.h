@@ -39,7 +39,8 @@ struct CutState {
 // and of the writes since then any subset that has at most `bound` writes in it or
 // leaves at most `bound` out, each applied in order; its size follows the writes that
 // reached it, and what none of them reached reads as zeros. A name made since the last
-// flush of its directory may be there or not. Returns false, visiting nothing, when the
+// flush of its directory may be there or not; one given in place of another file since
+// then may still lead to that file. Returns false, visiting nothing, when the
 // file was cut to length 0, which this model does not follow.
 bool ForEachCutState(const std::vector<RecordedEvent>& events, const std::string& path,
                      const std::optional<FileBefore>& before, std::size_t bound,

@@ -10,7 +10,7 @@
 //
 // One line per event, FILE being the file's inode number and PATH absolute:
 //   name FILE PATH         a name now leads to FILE (a file made, or one made without a
-//                          name and then named)
+//                          name and then named, also in place of the file it led to)
 //   cut FILE               FILE was cut to length 0
 //   write FILE POS LEN AT  LEN bytes were written at POS; they are at AT in path.data
 //   sync FILE              FILE's data and size are on the device
@@ -138,6 +138,12 @@ int RecordedPublish(HostHandle file, const char* path) {
   return result;
 }
 
+int RecordedPublishOver(HostHandle file, const char* path) {
+  const int result = real.PublishOver(file, path);
+  if (result == 0) Put("name " + FileOf(file) + " " + Absolute(path) + "\n");
+  return result;
+}
+
 // Runs before main: the table is constant-initialized, so it is in place by now.
 const bool installed = [] {
   const char* log = std::getenv("ZDR_RECORD");
@@ -154,6 +160,7 @@ const bool installed = [] {
   Host.SyncDirectory = RecordedSyncDirectory;
   Host.CreateUnpublished = RecordedCreateUnpublished;
   Host.Publish = RecordedPublish;
+  Host.PublishOver = RecordedPublishOver;
   return true;
 }();
 }  // namespace

@@ -25,9 +25,9 @@
 // stat, link (reading where a symbolic link leads), scan (opening a directory scan), next
 // (its next entry), lock, unlock, directory (a directory opened for its lock), hidden (a
 // file made without a name), hidden-write (a write to it before it is named),
-// hidden-sync (its flush before it is named), publish (its naming), copy, sync (a file's
-// flush to the device) and syncdir (a directory's). A short write on a flush is a full
-// disk found by the flush.
+// hidden-sync (its flush before it is named), publish (its naming), replace (its naming
+// in place of another file), copy, sync (a file's flush to the device) and syncdir (a
+// directory's). A short write on a flush is a full disk found by the flush.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -172,6 +172,11 @@ int FaultyPublish(HostHandle file, const char* path) {
   return FileCallFails("publish") ? fault.Code : real.Publish(file, path);
 }
 
+int FaultyPublishOver(HostHandle file, const char* path) {
+  unnamed = NO_HOST_HANDLE;
+  return FileCallFails("replace") ? fault.Code : real.PublishOver(file, path);
+}
+
 HostIo FaultyCopyRange(HostHandle from, HostHandle to, std::size_t count) {
   if (blockCopies) return {0, HOST_NOT_SUPPORTED};
   if (FileCallFails("copy")) return {0, fault.Code};
@@ -261,6 +266,7 @@ const bool installed = [] {
   Host.OpenDirectory = FaultyOpenDirectory;
   Host.CreateUnpublished = FaultyCreateUnpublished;
   Host.Publish = FaultyPublish;
+  Host.PublishOver = FaultyPublishOver;
   Host.CopyRange = FaultyCopyRange;
   Host.Sync = FaultySync;
   Host.SyncDirectory = FaultySyncDirectory;

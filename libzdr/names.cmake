@@ -4,7 +4,9 @@
 # that it builds and is tested before the rest of libzdr; the libzdr target links it or
 # takes ZDR_NAMES_SOURCES into itself.
 set(ZDR_NAMES_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/case_fold.cc
   ${CMAKE_CURRENT_LIST_DIR}/codepage.cc
+  ${CMAKE_CURRENT_LIST_DIR}/safe_name.cc
   ${CMAKE_CURRENT_LIST_DIR}/utf8.cc
 )
 # The host's conversion: the Windows API on Windows, glibc's iconv elsewhere.

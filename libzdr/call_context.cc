@@ -15,17 +15,21 @@ WaitLimit LimitOf(const OpenOptions& options) {
 
 ErrorKind KindOf(const Failure& failure) {
   switch (failure.Kind) {
-    case FailureKind::TimedOut: return ErrorKind::timed_out;
-    case FailureKind::Cancelled: return ErrorKind::cancelled;
-    case FailureKind::ShortRead: return ErrorKind::short_read;
-    case FailureKind::ShortWrite: return ErrorKind::short_write;
+    case FailureKind::TimedOut:
+      return ErrorKind::timed_out;
+    case FailureKind::Cancelled:
+      return ErrorKind::cancelled;
+    case FailureKind::ShortRead:
+      return ErrorKind::short_read;
+    case FailureKind::ShortWrite:
+      return ErrorKind::short_write;
     case FailureKind::Refused:
       // The one refusal the core makes with access denied: the library as its own
       // source or output.
-      return failure.Code == ACCESS_DENIED ? ErrorKind::same_file
-                                           : kind_of_dos_code(failure.Code);
+      return failure.Code == ACCESS_DENIED ? ErrorKind::same_file : kind_of_dos_code(failure.Code);
     case FailureKind::None:
-    case FailureKind::Host: break;
+    case FailureKind::Host:
+      break;
   }
   return kind_of_dos_code(failure.Code);
 }
@@ -65,18 +69,24 @@ Error CallContext::Refused(ErrorKind kind, std::string detail) const {
 
 Error CallContext::Refused(EditOutcome outcome) const {
   switch (outcome) {
-    case EditOutcome::NoSuchSlot: return Refused(ErrorKind::changed, EditOutcomeText(outcome));
+    case EditOutcome::NoSuchSlot:
+      return Refused(ErrorKind::changed, EditOutcomeText(outcome));
     case EditOutcome::TooManyEntries:
     case EditOutcome::Damaged:
-    case EditOutcome::NotInPlace: return Refused(ErrorKind::damaged, EditOutcomeText(outcome));
+    case EditOutcome::NotInPlace:
+      return Refused(ErrorKind::damaged, EditOutcomeText(outcome));
     case EditOutcome::EmptyName:
     case EditOutcome::NameTooLong:
     case EditOutcome::ExtTooLong:
-    case EditOutcome::NameByte: return Refused(ErrorKind::bad_name, EditOutcomeText(outcome));
-    case EditOutcome::NegativeSize: return Refused(ErrorKind::invalid_argument);
+    case EditOutcome::NameByte:
+      return Refused(ErrorKind::bad_name, EditOutcomeText(outcome));
+    case EditOutcome::NegativeSize:
+      return Refused(ErrorKind::invalid_argument);
     case EditOutcome::Full:
-    case EditOutcome::NoRoom: return Refused(ErrorKind::full, EditOutcomeText(outcome));
-    case EditOutcome::Done: break;
+    case EditOutcome::NoRoom:
+      return Refused(ErrorKind::full, EditOutcomeText(outcome));
+    case EditOutcome::Done:
+      break;
   }
   return Refused(ErrorKind::other, EditOutcomeText(outcome));
 }

@@ -16,8 +16,7 @@ namespace zdr::detail {
 
 class CallContext {
  public:
-  CallContext(const std::filesystem::path& path, const OpenOptions& options,
-              std::string operation);
+  CallContext(const std::filesystem::path& path, const OpenOptions& options, std::string operation);
 
   OperationContext& Core() { return core_; }
 

@@ -5,15 +5,24 @@ namespace zdr {
 namespace {
 FindingKind KindOf(::FindingKind kind) {
   switch (kind) {
-    case ::FindingKind::IndexPastEnd: return FindingKind::index_past_end;
-    case ::FindingKind::FileCount: return FindingKind::file_count;
-    case ::FindingKind::NextFreeInIndex: return FindingKind::next_free_in_index;
-    case ::FindingKind::NextFreeBelowData: return FindingKind::next_free_below_data;
-    case ::FindingKind::DataPastEnd: return FindingKind::data_past_end;
-    case ::FindingKind::DataOverIndex: return FindingKind::data_over_index;
-    case ::FindingKind::Overlap: return FindingKind::overlap;
-    case ::FindingKind::Negative: return FindingKind::negative;
-    case ::FindingKind::NameBytes: return FindingKind::name_bytes;
+    case ::FindingKind::IndexPastEnd:
+      return FindingKind::index_past_end;
+    case ::FindingKind::FileCount:
+      return FindingKind::file_count;
+    case ::FindingKind::NextFreeInIndex:
+      return FindingKind::next_free_in_index;
+    case ::FindingKind::NextFreeBelowData:
+      return FindingKind::next_free_below_data;
+    case ::FindingKind::DataPastEnd:
+      return FindingKind::data_past_end;
+    case ::FindingKind::DataOverIndex:
+      return FindingKind::data_over_index;
+    case ::FindingKind::Overlap:
+      return FindingKind::overlap;
+    case ::FindingKind::Negative:
+      return FindingKind::negative;
+    case ::FindingKind::NameBytes:
+      return FindingKind::name_bytes;
   }
   return FindingKind::index_past_end;
 }
@@ -21,15 +30,24 @@ FindingKind KindOf(::FindingKind kind) {
 // Each API kind names the core's kind of the same meaning.
 ::FindingKind CoreKindOf(FindingKind kind) {
   switch (kind) {
-    case FindingKind::index_past_end: return ::FindingKind::IndexPastEnd;
-    case FindingKind::file_count: return ::FindingKind::FileCount;
-    case FindingKind::next_free_in_index: return ::FindingKind::NextFreeInIndex;
-    case FindingKind::next_free_below_data: return ::FindingKind::NextFreeBelowData;
-    case FindingKind::data_past_end: return ::FindingKind::DataPastEnd;
-    case FindingKind::data_over_index: return ::FindingKind::DataOverIndex;
-    case FindingKind::overlap: return ::FindingKind::Overlap;
-    case FindingKind::negative: return ::FindingKind::Negative;
-    case FindingKind::name_bytes: return ::FindingKind::NameBytes;
+    case FindingKind::index_past_end:
+      return ::FindingKind::IndexPastEnd;
+    case FindingKind::file_count:
+      return ::FindingKind::FileCount;
+    case FindingKind::next_free_in_index:
+      return ::FindingKind::NextFreeInIndex;
+    case FindingKind::next_free_below_data:
+      return ::FindingKind::NextFreeBelowData;
+    case FindingKind::data_past_end:
+      return ::FindingKind::DataPastEnd;
+    case FindingKind::data_over_index:
+      return ::FindingKind::DataOverIndex;
+    case FindingKind::overlap:
+      return ::FindingKind::Overlap;
+    case FindingKind::negative:
+      return ::FindingKind::Negative;
+    case FindingKind::name_bytes:
+      return ::FindingKind::NameBytes;
   }
   return ::FindingKind::IndexPastEnd;
 }

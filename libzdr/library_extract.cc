@@ -46,10 +46,15 @@ Status MakeWhole(Session& at, const fs::path& to, const std::vector<std::byte>& 
     case WholeFileOutcome::Made:
       if (!CloseFile(at, made.Handle)) return call.Failed();
       return {};
-    case WholeFileOutcome::NameTaken: return call.Refused(ErrorKind::exists);
-    case WholeFileOutcome::Failed: Failed(call.Core(), made.Error, {}); return call.Failed();
-    case WholeFileOutcome::Stopped: return call.Failed();
-    case WholeFileOutcome::NotSupported: break;
+    case WholeFileOutcome::NameTaken:
+      return call.Refused(ErrorKind::exists);
+    case WholeFileOutcome::Failed:
+      Failed(call.Core(), made.Error, {});
+      return call.Failed();
+    case WholeFileOutcome::Stopped:
+      return call.Failed();
+    case WholeFileOutcome::NotSupported:
+      break;
   }
   return {};
 }

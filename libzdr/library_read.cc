@@ -13,7 +13,7 @@ namespace {
 // A read moves at most this much at a time: a sink sees pieces of this size, and a
 // whole-entry read grows its buffer piece by piece, so a damaged Size never asks for
 // memory the file does not back.
-constexpr std::size_t READ_PIECE = 64 * 1024;
+constexpr std::size_t READ_PIECE = std::size_t{64} * 1024;
 
 // The row still reads as `entry` says, in the index on disk now.
 Status CheckRow(SharedLibrary& core, std::int32_t indexPos, const Entry& entry,
@@ -49,8 +49,8 @@ Status CheckSize(const Entry& entry, detail::CallContext& call) {
 }
 
 // Every byte of the entry to `sink`, piece by piece.
-Status SendEntry(SharedLibrary& core, std::int32_t indexPos, const Entry& entry,
-                 const Sink& sink, detail::CallContext& call) {
+Status SendEntry(SharedLibrary& core, std::int32_t indexPos, const Entry& entry, const Sink& sink,
+                 detail::CallContext& call) {
   if (Status sized = CheckSize(entry, call); !sized) return sized;
   if (Status row = CheckRow(core, indexPos, entry, call); !row) return row;
   std::vector<std::byte> buffer(std::min<std::size_t>(READ_PIECE, entry.size));
@@ -69,11 +69,13 @@ Status SendEntry(SharedLibrary& core, std::int32_t indexPos, const Entry& entry,
 Result<std::vector<std::byte>> Library::read(const Entry& entry) const {
   detail::CallContext call = state_->Context("read");
   std::vector<std::byte> bytes;
-  const Status sent =
-      SendEntry(*state_->core, state_->indexPos, entry, [&bytes](std::span<const std::byte> piece) {
+  const Status sent = SendEntry(
+      *state_->core, state_->indexPos, entry,
+      [&bytes](std::span<const std::byte> piece) {
         bytes.insert(bytes.end(), piece.begin(), piece.end());
         return Status();
-      }, call);
+      },
+      call);
   if (!sent) return sent.error();
   return bytes;
 }
@@ -84,8 +86,7 @@ Result<std::size_t> Library::read_at(const Entry& entry, std::int64_t from,
   if (Status sized = CheckSize(entry, call); !sized) return sized.error();
   if (from < 0 || from > entry.size)
     return call.Refused(ErrorKind::invalid_argument, "a start outside the entry");
-  if (Status row = CheckRow(*state_->core, state_->indexPos, entry, call); !row)
-    return row.error();
+  if (Status row = CheckRow(*state_->core, state_->indexPos, entry, call); !row) return row.error();
   const auto count = static_cast<std::size_t>(
       std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), entry.size - from));
   if (Status read = ReadPiece(*state_->core, entry, from, buffer.first(count), call); !read)

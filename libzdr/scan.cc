@@ -2,17 +2,20 @@
 // the core's file layer, its candidates in the API's terms.
 #include "zdr/scan.h"
 
-#include "libzdr/call_context.h"
 #include "library/scan.h"
+#include "libzdr/call_context.h"
 #include "platform/file.h"
 
 namespace zdr {
 namespace {
 Confidence ConfidenceOf(::Confidence tier) {
   switch (tier) {
-    case ::Confidence::High: return Confidence::high;
-    case ::Confidence::Medium: return Confidence::medium;
-    case ::Confidence::Low: break;
+    case ::Confidence::High:
+      return Confidence::high;
+    case ::Confidence::Medium:
+      return Confidence::medium;
+    case ::Confidence::Low:
+      break;
   }
   return Confidence::low;
 }
@@ -57,8 +60,7 @@ Candidate CandidateOf(const ScanCandidate& found) {
 }
 
 Result<std::vector<Candidate>> ScanOpenFile(Session& at, FileHandle file,
-                                            const ScanOptions& options,
-                                            detail::CallContext& call) {
+                                            const ScanOptions& options, detail::CallContext& call) {
   std::int64_t size = 0;
   if (!FileSize(at, file, size)) return call.Failed();
   InOrderReader reader(at, file);
@@ -79,15 +81,17 @@ Result<std::vector<Candidate>> ScanOpenFile(Session& at, FileHandle file,
 
 const char* to_string(Confidence confidence) {
   switch (confidence) {
-    case Confidence::high: return "high";
-    case Confidence::medium: return "medium";
-    case Confidence::low: break;
+    case Confidence::high:
+      return "high";
+    case Confidence::medium:
+      return "medium";
+    case Confidence::low:
+      break;
   }
   return "low";
 }
 
-Result<std::vector<Candidate>> scan(const std::filesystem::path& path,
-                                    const ScanOptions& options) {
+Result<std::vector<Candidate>> scan(const std::filesystem::path& path, const ScanOptions& options) {
   detail::CallContext call(path, {}, "scan");
   if (path.empty()) return call.Refused(ErrorKind::invalid_argument, "an empty path");
   FileTable files;

@@ -66,8 +66,8 @@ TEST(ApiThreads, EightReadersWhileZdrtoolAdds) {
           const auto known = expected.find(entry.filename);
           if (bytes.ok() && known != expected.end() && AsText(*bytes) == known->second) continue;
           const std::lock_guard hold(failures);
-          wrong.push_back(entry.filename + (bytes.ok() ? ": wrong bytes" : ": " +
-                                                             bytes.error().message()));
+          wrong.push_back(entry.filename +
+                          (bytes.ok() ? ": wrong bytes" : ": " + bytes.error().message()));
         }
       }
     });

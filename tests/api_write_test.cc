@@ -53,8 +53,7 @@ TEST_P(AddsForZdrtool, AddsToZdrtoolsLibraryAsZdrtoolDoes) {
     ASSERT_EQ(RunTool(byTool.Path(), {"a", "LIB.DAT", std::to_string(pos), name}).Status, 0);
   }
   WriteBytes(byApi / FILES[0].first, FILES[0].second);
-  ASSERT_EQ(RunTool(byApi.Path(), {"a", "LIB.DAT", std::to_string(pos), FILES[0].first}).Status,
-            0);
+  ASSERT_EQ(RunTool(byApi.Path(), {"a", "LIB.DAT", std::to_string(pos), FILES[0].first}).Status, 0);
   zdr::OpenOptions options = EditOptions(pos);
   options.create_if_missing = false;
   auto library = OpenLibrary(byApi / "LIB.DAT", options);
@@ -243,8 +242,8 @@ TEST(ApiEdit, NamesThatAreNot83AreRefusedUncut) {
   ASSERT_TRUE(library.ok());
   auto one = library->at(1);
   ASSERT_TRUE(one.ok());
-  for (const char* name : {"", ".txt", "longfilename.txt", "a.text", "a.b.c", "a b.txt",
-                           "a*.txt", "sub/a.txt", "sub\\a.txt", "con\x01.txt"}) {
+  for (const char* name : {"", ".txt", "longfilename.txt", "a.text", "a.b.c", "a b.txt", "a*.txt",
+                           "sub/a.txt", "sub\\a.txt", "con\x01.txt"}) {
     SCOPED_TRACE(name);
     auto added = library->add_bytes(name, AsBytes("x"));
     ASSERT_FALSE(added.ok());

@@ -6,10 +6,12 @@
 // ones: index(), entries(), find*, read*, extract, file_size, check) may run at once on one
 // Library from many threads; each read is positional, with no shared file position.
 // refresh() and the edits wait for the reads under way on this Library, and the reads
-// for them. Another process (zdrtool, or another Library) may add meanwhile: a read
-// takes the shared library lock for its own duration only, and first checks under it
-// that the entry's row still reads as the snapshot has it, so it returns the bytes of
-// the entry that was listed or the error `changed`, never other bytes.
+// for them. Another process (zdrtool, or another Library) may add meanwhile: each read
+// of the file takes the shared library lock for its own length only. A read of an entry
+// first checks that the entry's row still reads, in the index on disk, as the snapshot
+// has it (`changed` when not), then reads its bytes. No edit moves or overwrites the
+// bytes of a row in use (add appends; replace and remove leave the old bytes as a
+// hole), so what comes back is the bytes of the entry that was listed, never others.
 //
 // Errors: every call returns them (zdr/result.h); none throws for a failure of the file
 // or of the library, and none ends the process. After any failure, files this call
@@ -41,10 +43,10 @@ namespace zdr {
 
 // The index's own fields as the snapshot holds them.
 struct IndexInfo {
-  std::int64_t index_pos = 0;   // the file byte where the index begins
-  std::string title;            // the stored bytes in use
-  std::uint16_t file_count = 0; // as stored (may exceed 100 in a damaged library)
-  std::int32_t next_free = 0;   // as stored: from IndexPos
+  std::int64_t index_pos = 0;    // the file byte where the index begins
+  std::string title;             // the stored bytes in use
+  std::uint16_t file_count = 0;  // as stored (may exceed 100 in a damaged library)
+  std::int32_t next_free = 0;    // as stored: from IndexPos
 };
 
 // Where a read's bytes go, a span at a time, in order. A sink that fails stops the read,

@@ -18,6 +18,8 @@ void AddEverySubcommand(CLI::App& zdr, zdr_cli::Subcommands& all) {
   zdr_cli::AddInfoCommand(zdr, all);
   zdr_cli::AddCatCommand(zdr, all);
   zdr_cli::AddCheckCommand(zdr, all);
+  zdr_cli::AddExtractCommand(zdr, all);
+  zdr_cli::AddScanCommand(zdr, all);
 }
 
 // The subcommand the line chose, for the name its messages carry; empty when none.

@@ -20,6 +20,10 @@ void AddEverySubcommand(CLI::App& zdr, zdr_cli::Subcommands& all) {
   zdr_cli::AddCheckCommand(zdr, all);
   zdr_cli::AddExtractCommand(zdr, all);
   zdr_cli::AddScanCommand(zdr, all);
+  zdr_cli::AddAddCommand(zdr, all);
+  zdr_cli::AddReplaceCommand(zdr, all);
+  zdr_cli::AddRmCommand(zdr, all);
+  zdr_cli::AddMvCommand(zdr, all);
 }
 
 // The subcommand the line chose, for the name its messages carry; empty when none.

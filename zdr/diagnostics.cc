@@ -9,8 +9,9 @@ void Report(std::string_view command, std::string_view message) {
   std::string line = "zdr: ";
   if (!command.empty()) line.append(command).append(": ");
   line.append(message).append("\n");
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  // Where standard error itself fails there is no one left to tell.
+  (void)std::fwrite(line.data(), 1, line.size(), stderr);
+  (void)std::fflush(stderr);
 }
 
 std::string Describe(const zdr::Error& error) {

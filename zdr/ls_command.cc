@@ -22,16 +22,12 @@ struct LsRequest {
 constexpr std::size_t NAME_COLUMN = 12;  // "NAME.EXT" at its longest
 
 std::string PlainLine(const zdr::Entry& entry, bool longForm, int codepage) {
-  char slot[16], numbers[64];
-  std::snprintf(slot, sizeof slot, "%3u  ", unsigned{entry.slot});
-  if (longForm) {
-    std::snprintf(numbers, sizeof numbers, " %10ld %10ld %10lld", static_cast<long>(entry.size),
-                  static_cast<long>(entry.offset), static_cast<long long>(entry.position));
-  } else {
-    std::snprintf(numbers, sizeof numbers, " %10ld %10lld", static_cast<long>(entry.size),
-                  static_cast<long long>(entry.position));
-  }
-  return slot + Padded(Printable(DecodedFilename(entry, codepage)), NAME_COLUMN) + numbers + "\n";
+  constexpr std::size_t SLOT_COLUMN = 3, NUMBER_COLUMN = 10;
+  std::string line = Right(entry.slot, SLOT_COLUMN) + "  " +
+                     Padded(Printable(DecodedFilename(entry, codepage)), NAME_COLUMN) + " " +
+                     Right(entry.size, NUMBER_COLUMN);
+  if (longForm) line += " " + Right(entry.offset, NUMBER_COLUMN);
+  return line + " " + Right(entry.position, NUMBER_COLUMN) + "\n";
 }
 
 std::string JsonEntry(const zdr::Entry& entry, int codepage) {

@@ -72,4 +72,13 @@ ExitStatus Run(int argc, char** argv) {
 }
 }  // namespace
 
-int main(int argc, char** argv) { return Run(argc, argv); }
+int main(int argc, char** argv) {
+  // No failure of a file or a library throws (the API returns them); what is left is
+  // running out of memory, which ends the run as a library that could not be used.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    zdr_cli::Report("", std::string("cannot go on: ") + error.what());
+    return zdr_cli::UNUSABLE;
+  }
+}

@@ -27,7 +27,7 @@ Progress::~Progress() {
   }
   wake_.notify_all();
   ticker_.join();
-  if (shown_) std::fputs(WIPE, stderr);
+  if (shown_) (void)std::fputs(WIPE, stderr);  // a terminal that fails shows nothing anyway
 }
 
 void Progress::Begin(std::size_t done, const std::string& what) {
@@ -46,9 +46,10 @@ void Progress::Tick() {
 }
 
 void Progress::Show() {
-  std::fprintf(stderr, "%szdr: %s: %zu/%zu %s", WIPE, command_.c_str(), done_ + 1, total_,
-               what_.c_str());
-  std::fflush(stderr);
+  // The line is a courtesy: a terminal that refuses it changes nothing of the work.
+  (void)std::fprintf(stderr, "%szdr: %s: %zu/%zu %s", WIPE, command_.c_str(), done_ + 1, total_,
+                     what_.c_str());
+  (void)std::fflush(stderr);
   shown_ = true;
 }
 

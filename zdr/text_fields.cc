@@ -47,4 +47,9 @@ std::string Padded(std::string_view text, std::size_t width) {
   return padded;
 }
 
+std::string Right(long long value, std::size_t width) {
+  const std::string digits = std::to_string(value);
+  return std::string(digits.size() < width ? width - digits.size() : 0, ' ') + digits;
+}
+
 }  // namespace zdr_cli

@@ -24,5 +24,7 @@ std::string Hex(const std::vector<std::byte>& bytes);
 std::string Printable(std::string_view text);
 // The text padded with spaces to `width` characters (not bytes), never cut.
 std::string Padded(std::string_view text, std::size_t width);
+// The number right-aligned in `width` columns, never cut.
+std::string Right(long long value, std::size_t width);
 
 }  // namespace zdr_cli

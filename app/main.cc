@@ -3,7 +3,7 @@
 #include "app/command_line.h"
 #include "app/dispatch.h"
 #include "app/gnu_options.h"
-#include "app/index_argument.h"
+#include "library/index_argument.h"
 #include "app/usage.h"
 #include "library/format.h"
 #include "platform/command_tail.h"

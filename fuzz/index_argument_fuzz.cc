@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/index_argument.h"
+#include "library/index_argument.h"
 
 namespace {
 constexpr std::int64_t DECIMAL_LIMIT = 2147483647;

@@ -1,5 +1,5 @@
 // The index argument: every valid and invalid form.
-#include "app/index_argument.h"
+#include "library/index_argument.h"
 
 #include <gtest/gtest.h>
 

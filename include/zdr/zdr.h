@@ -4,6 +4,7 @@
 #include "zdr/check.h"
 #include "zdr/entry.h"
 #include "zdr/error.h"
+#include "zdr/index_pos.h"
 #include "zdr/library.h"
 #include "zdr/options.h"
 #include "zdr/result.h"

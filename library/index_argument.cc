@@ -1,6 +1,6 @@
 // Parsing the index argument, one character at a time, with the limits checked before
 // any digit could carry the value past 32 bits.
-#include "app/index_argument.h"
+#include "library/index_argument.h"
 
 namespace {
 constexpr std::uint32_t DECIMAL_LIMIT = 2147483647u;  // checked before the sign applies

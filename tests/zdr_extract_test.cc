@@ -1,0 +1,113 @@
+// zdr extract's path safety from outside: each hostile entry name, a link planted at an
+// output name and a file already there, with every file the run left checked for where
+// it is and what it holds; nothing is ever written outside DIR or through a link.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "support/raw_library.h"
+#include "support/temp_dir.h"
+#include "support/zdr_run.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// Every file and link below `top`: its path from `top`, and its bytes (a link: "-> " and
+// its target), so a test sees all a run left and nothing else.
+std::map<std::string, std::string> Tree(const fs::path& top) {
+  std::map<std::string, std::string> tree;
+  for (const auto& item : fs::recursive_directory_iterator(top)) {
+    const std::string name = item.path().lexically_relative(top).string();
+    if (item.is_symlink())
+      tree[name] = "-> " + fs::read_symlink(item.path()).string();
+    else if (item.is_regular_file())
+      tree[name] = ReadBytes(item.path());
+  }
+  return tree;
+}
+
+std::string HostileLibrary() {
+  return LibraryWithRows({
+      {"..", "", "dots"},
+      {"A/B", "TXT", "slash"},
+      {"A\\B", "TXT", "backslash"},
+      {"\x01\x1B", "TXT", "control"},
+      {"CON", "TXT", "device"},
+      {"TRAIL.", "", "trailing dot"},
+      {"DUP", "TXT", "first"},
+      {"DUP", "TXT", "second"},
+      {"LINK", "TXT", "not through the link"},
+      {"OLD", "TXT", "new bytes"},
+  });
+}
+
+void PlantLinkAndOldFile(const fs::path& top) {
+  fs::create_directories(top / "out");
+  WriteBytes(top / "victim", "victim");
+  fs::create_symlink("../victim", top / "out" / "LINK.TXT");
+  WriteBytes(top / "out" / "OLD.TXT", "old bytes");
+}
+
+TEST(ZdrExtract, HostileNamesStayInsideTheDirectory) {
+  TempDir dir;
+  const fs::path top = dir / "top";
+  fs::create_directories(top);
+  WriteBytes(top / "hostile.lib", HostileLibrary());
+  PlantLinkAndOldFile(top);
+  const ZdrRun run = RunZdr(top, {"extract", "-C", "out", "hostile.lib"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err,
+            "zdr: extract: out/LINK.TXT: something is there already (--overwrite replaces it)\n"
+            "zdr: extract: out/OLD.TXT: something is there already (--overwrite replaces it)\n");
+  const std::map<std::string, std::string> expected = {
+      {"hostile.lib", HostileLibrary()},
+      {"victim", "victim"},
+      {"out/%2E%2E", "dots"},
+      {"out/A%2FB.TXT", "slash"},
+      {"out/A%5CB.TXT", "backslash"},
+      {"out/%01%1B.TXT", "control"},
+      {"out/_CON.TXT", "device"},
+      {"out/TRAIL%2E", "trailing dot"},
+      {"out/DUP.TXT", "first"},
+      {"out/DUP~2.TXT", "second"},
+      {"out/LINK.TXT", "-> ../victim"},
+      {"out/OLD.TXT", "old bytes"},
+  };
+  EXPECT_EQ(Tree(top), expected);
+}
+
+TEST(ZdrExtract, OverwriteReplacesALinkInsteadOfFollowingIt) {
+  TempDir dir;
+  const fs::path top = dir / "top";
+  fs::create_directories(top);
+  WriteBytes(top / "hostile.lib", HostileLibrary());
+  PlantLinkAndOldFile(top);
+  const ZdrRun run =
+      RunZdr(top, {"extract", "--overwrite", "hostile.lib", "-C", "out", "link.txt", "OLD.TXT"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Err, "");
+  const std::map<std::string, std::string> expected = {
+      {"hostile.lib", HostileLibrary()},
+      {"victim", "victim"},
+      {"out/LINK.TXT", "not through the link"},
+      {"out/OLD.TXT", "new bytes"},
+  };
+  EXPECT_EQ(Tree(top), expected);
+  EXPECT_FALSE(fs::is_symlink(top / "out" / "LINK.TXT"));
+}
+
+TEST(ZdrExtract, NamedEntriesAreWrittenEachAndAMissingOneIsReported) {
+  TempDir dir;
+  WriteBytes(dir / "lib", HostileLibrary());
+  const ZdrRun run =
+      RunZdr(dir.Path(), {"extract", "-v", "-C", "new/deep", "lib", "dup.txt", "#5", "NOPE.TXT"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out, "new/deep/_CON.TXT\nnew/deep/DUP.TXT\nnew/deep/DUP~2.TXT\n");
+  EXPECT_EQ(run.Err, "zdr: extract: lib: no entry NOPE.TXT\n");
+  const std::map<std::string, std::string> expected = {
+      {"_CON.TXT", "device"}, {"DUP.TXT", "first"}, {"DUP~2.TXT", "second"}};
+  EXPECT_EQ(Tree(dir / "new" / "deep"), expected);
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+// One entry written to its output file the safe way: made new (never through a link,
+// never over what is there), or with --overwrite made new under a temporary name beside
+// it and renamed over the name, so that a link planted there is replaced, not followed,
+// and the old file stays whole until the new one is.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "zdr/library.h"
+
+namespace zdr_cli {
+
+// Empty when written; otherwise the reason, one line.
+std::string WriteOutput(const zdr::Library& library, const zdr::Entry& entry,
+                        const std::filesystem::path& to, bool overwrite);
+
+// Puts the names made in `dir` on the device; empty when done, else the reason.
+std::string FlushDirectory(const std::filesystem::path& dir);
+
+}  // namespace zdr_cli

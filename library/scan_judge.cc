@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "library/format.h"
+#include "library/index_position.h"
 
 namespace {
 bool LengthsInRange(const MasterIndex& index) {
@@ -18,12 +19,26 @@ bool LengthsInRange(const MasterIndex& index) {
   return true;
 }
 
+bool EveryRowNamed(const MasterIndex& index) {
+  const std::uint16_t rows = EntriesInUse(index);
+  for (std::uint16_t n = 1; n <= rows; ++n) {
+    const IndexEntry& row = index.Entry(n);
+    if (row.Name.Len == 0 && row.Ext.Len == 0) return false;
+  }
+  return true;
+}
+
 CandidateFacts FactsOf(const MasterIndex& index, std::int64_t position, std::int64_t fileSize) {
   CandidateFacts facts;
   facts.FileCount = index.FileCount.Get();
   facts.LengthsInRange = LengthsInRange(index);
   facts.DefaultTitle = index.Title == DefaultIndex().Title;
-  facts.NextFreeNearEnd = position + index.NextFree.Get() <= fileSize + COPY_BLOCK;
+  facts.EveryRowNamed = EveryRowNamed(index);
+  // Where the next add's seek goes, worked out as the check places it (in 32 bits, so a
+  // NextFree before the file's start names a place near 4 GiB, not one before the end).
+  const std::optional<std::int32_t> indexPos = IndexPosOf(position);
+  facts.NextFreeNearEnd =
+      indexPos && FilePosition(*indexPos, index.NextFree.Get()) <= fileSize + COPY_BLOCK;
   return facts;
 }
 

@@ -36,9 +36,14 @@ Confidence EmptyTier(const std::vector<Finding>& findings, const CandidateFacts&
   return findings.empty() && facts.DefaultTitle ? Confidence::Medium : Confidence::Low;
 }
 
+// A row with neither Name nor Ext is sound to the check (zero rows hold nothing), but no
+// file name splits into one: such rows are what a place inside a real index, over the
+// table's unused zero rows, reads as.
 Confidence FilledTier(const std::vector<Finding>& findings, const CandidateFacts& facts,
                       std::vector<std::string>& reasons) {
+  if (!facts.EveryRowNamed) reasons.emplace_back("nameless");
   if (!facts.NextFreeNearEnd) reasons.emplace_back("next-free-past-end");
+  if (!facts.EveryRowNamed) return Confidence::Low;
   if (findings.empty()) return facts.NextFreeNearEnd ? Confidence::High : Confidence::Low;
   const std::size_t cutOff = RowsCutOff(findings);
   return cutOff > 0 && cutOff < facts.FileCount ? Confidence::Medium : Confidence::Low;

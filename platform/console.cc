@@ -6,7 +6,6 @@
 
 #include "platform/dos_error.h"
 #include "platform/host.h"
-#include "platform/host_constants.h"
 #include "platform/interrupt.h"
 #include "platform/run_end.h"
 #include "platform/terminal_stand_in.h"
@@ -22,6 +21,7 @@ char outBuffer[CONSOLE_BUFFER];
 std::size_t outHeld = 0;
 std::size_t outWritten = 0;  // of the held bytes, those already passed on
 bool outIsTerminal = false;
+TerminalReading outReading;  // how the terminal at standard output reads what it is given
 
 char inBuffer[CONSOLE_BUFFER];
 std::size_t inPos = 0;
@@ -89,6 +89,7 @@ bool FillInput(CallSite site) {
 
 void InitConsole() {
   outIsTerminal = Host.IsTerminal(Output());
+  if (outIsTerminal) outReading = Host.TerminalReadingOf(Output());
   inIsTerminal = Host.IsTerminal(Input());
   RegisterConsoleWriteOut(ConsoleWriteOut);
 }
@@ -100,7 +101,7 @@ void WriteText(std::string_view text, CallSite site) {
 
 void WriteForeignText(std::string_view text, CallSite site) {
   if (!outIsTerminal) return WriteText(text, site);
-  WriteText(WithStandIns(text, HOST_TERMINAL_TAKES_C1), site);
+  WriteText(WithStandIns(text, outReading), site);
 }
 
 void WriteLine(std::string_view text, CallSite site) {

@@ -19,8 +19,8 @@ inline void WriteText(const Str255& text, CallSite site = {}) { WriteText(text.V
 
 // Text from outside the command line (names a search found, a library's title and
 // names), without a line end. At a terminal every control byte in it shows as a stand-in
-// (platform/terminal_stand_in.h; the C1 controls too where the host's terminals take
-// them), so a crafted name cannot drive the terminal (move the cursor, clear the
+// (platform/terminal_stand_in.h; the C1 controls too, where the terminal reads them as
+// controls), so a crafted name cannot drive the terminal (move the cursor, clear the
 // screen, retitle the window, set the clipboard); anywhere else every byte goes out as
 // it is.
 void WriteForeignText(std::string_view text, CallSite site = {});

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/terminal_reading.h"
+
 // A host's file, directory scan or standard handle: a descriptor, a DIR*, a HANDLE.
 // Nothing above the host looks inside it.
 using HostHandle = std::intptr_t;
@@ -128,6 +130,9 @@ struct HostCalls {
   // waiting: 0 at once when it can, else HOST_INTERRUPTED when Ctrl-C came first.
   HostHandle (*Standard)(StandardStream stream);
   bool (*IsTerminal)(HostHandle handle);
+  // How the terminal at `handle` (one IsTerminal found) reads the bytes written to it:
+  // which of them it takes as C1 controls (platform/terminal_reading.h).
+  TerminalReading (*TerminalReadingOf)(HostHandle handle);
   int (*WaitReadable)(HostHandle handle);
   int (*WaitWritable)(HostHandle handle);
 

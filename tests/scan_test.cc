@@ -362,10 +362,27 @@ const TierCase TIER_CASES[] = {
      },
      Confidence::Low,
      {"empty", "title"}},
-    {"lower case in a name",
-     [](std::string& f, std::size_t at) { PutStr(f, at + layout::Entry(1), "readme"); },
+    {"a byte a DOS name may not hold",
+     [](std::string& f, std::size_t at) { PutStr(f, at + layout::Entry(1), "READ+ME"); },
      Confidence::Low,
      {"name-bytes #1"}},
+    // No file name splits into an empty Name and an empty Ext: rows of zero bytes, such as
+    // a table's unused part read from a place inside a real index, are no library's rows.
+    {"a row without a name",
+     [](std::string& f, std::size_t at) {
+       PutStr(f, at + layout::Entry(2) + layout::NAME, "");
+       PutStr(f, at + layout::Entry(2) + layout::EXT, "");
+     },
+     Confidence::Low,
+     {"nameless"}},
+    {"cut short, and a row without a name",
+     [](std::string& f, std::size_t at) {
+       PutStr(f, at + layout::Entry(1) + layout::NAME, "");
+       PutStr(f, at + layout::Entry(1) + layout::EXT, "");
+       f.resize(f.size() - 150);
+     },
+     Confidence::Low,
+     {"data-past-end #3", "nameless"}},
     {"a name longer than its room",
      [](std::string& f, std::size_t at) { f[at + layout::Entry(2) + layout::NAME] = 9; },
      std::nullopt,
@@ -402,10 +419,18 @@ const TierCase TIER_CASES[] = {
      [](std::string& f, std::size_t at) { PutI32(f, at + layout::NEXT_FREE, 2437 + 3300 + 1025); },
      Confidence::Low,
      {"next-free-past-end"}},
+    // A seek takes IndexPos + NextFree in 32 bits, so a NextFree before the file's start
+    // names a place near 4 GiB: past the data for the check, far past the file's end.
+    {"NextFree before the file's start",
+     [](std::string& f, std::size_t at) {
+       PutI32(f, at + layout::NEXT_FREE, -static_cast<std::int32_t>(at) - 1);
+     },
+     Confidence::Low,
+     {"next-free-past-end"}},
     {"NextFree below the data",
      [](std::string& f, std::size_t at) { PutI32(f, at + layout::NEXT_FREE, 2437 + 3290); },
      Confidence::Low,
-     {"next-free-below-data"}},
+     {"next-free-below-data #3"}},
     {"NextFree in the index",
      [](std::string& f, std::size_t at) { PutI32(f, at + layout::NEXT_FREE, 100); },
      std::nullopt,

@@ -9,15 +9,12 @@
 inline constexpr std::uint32_t HOST_WRITE_BEHIND_SIZE = 4 * 1024;
 inline constexpr std::uint32_t HOST_READ_AHEAD_SIZE = 4 * 1024;
 
-// Milliseconds between two tries of a lock another program holds (under SHARE): one tick
-// of the BIOS clock, which the pause counts in.
+// Milliseconds between the first two tries of a lock another program holds (under SHARE;
+// the pauses grow from there, platform/busy_wait.h): one tick of the BIOS clock, which
+// the pause counts in.
 inline constexpr unsigned HOST_LOCK_RETRY_MS = 55;
 
 inline constexpr bool HOST_SEARCH_STREAMS = true;
 // --help and --version are the GNU conventions of the Linux and Windows builds; under DOS
 // the first word is always a command, as DOS programs of its kind take it.
 inline constexpr bool HOST_TAKES_GNU_OPTIONS = false;
-
-// Bytes 0x80 to 0x9F are letters of the DOS code page (0x9A is U umlaut in 437): they
-// reach the console as they are; only C0 controls and DEL show as stand-ins.
-inline constexpr bool HOST_TERMINAL_TAKES_C1 = false;

@@ -33,6 +33,10 @@ bool DosIsTerminal(HostHandle handle) {
          (information & (IS_CONSOLE_INPUT | IS_CONSOLE_OUTPUT)) != 0;
 }
 
+// Bytes 0x80 to 0x9F are letters of the DOS code page (0x9A is U umlaut in 437): the
+// console takes none of them as a control.
+TerminalReading DosTerminalReadingOf(HostHandle) { return {}; }
+
 constexpr std::uint8_t CTRL_C = 0x03;
 
 // Whether a Ctrl-C keystroke is next in the BIOS keyboard buffer (int 16h, AH 1 looks,
@@ -128,6 +132,7 @@ constexpr HostCalls DOS_HOST_CALLS = {
     .CopyRange = DosCopyRange,
     .Standard = DosStandard,
     .IsTerminal = DosIsTerminal,
+    .TerminalReadingOf = DosTerminalReadingOf,
     .WaitReadable = DosWaitReadable,
     .WaitWritable = DosWaitWritable,
     .Pause = DosPause,

@@ -422,6 +422,11 @@ HostHandle PosixStandard(StandardStream stream) {
 
 bool PosixIsTerminal(HostHandle handle) { return ::isatty(Fd(handle)) == 1; }
 
+// A terminal here may take bytes 0x80 to 0x9F as C1 controls (0x9B starts a control
+// sequence as ESC [ does), and a UTF-8 one takes their UTF-8 form so. The tool reads no
+// locale, so every terminal is taken to do both.
+TerminalReading PosixTerminalReadingOf(HostHandle) { return C1AndUtf8Reading(); }
+
 // Ctrl-C is let through only inside ppoll, so it cannot slip in between the check of
 // the flag and the wait.
 int PosixWaitReadable(HostHandle handle) {
@@ -507,6 +512,7 @@ constexpr HostCalls POSIX_HOST = {
     .CopyRange = PosixCopyRange,
     .Standard = PosixStandard,
     .IsTerminal = PosixIsTerminal,
+    .TerminalReadingOf = PosixTerminalReadingOf,
     .WaitReadable = PosixWaitReadable,
     .WaitWritable = PosixWaitWritable,
     .Pause = PosixPause,

@@ -22,8 +22,3 @@ inline constexpr unsigned HOST_LOCK_RETRY_MS = 2;
 inline constexpr bool HOST_SEARCH_STREAMS = false;
 // A command line of exactly --help, -h or --version gets the GNU answer.
 inline constexpr bool HOST_TAKES_GNU_OPTIONS = true;
-
-// A terminal here may take bytes 0x80 to 0x9F as C1 controls (0x9B starts a control
-// sequence as ESC [ does), and a UTF-8 one takes their UTF-8 form so: text from outside
-// the command line shows them as stand-ins there.
-inline constexpr bool HOST_TERMINAL_TAKES_C1 = true;

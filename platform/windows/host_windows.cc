@@ -411,6 +411,7 @@ constexpr HostCalls WINDOWS_HOST_CALLS = {
     .CopyRange = WindowsCopyRange,
     .Standard = WindowsStandard,
     .IsTerminal = WindowsIsTerminal,
+    .TerminalReadingOf = WindowsTerminalReadingOf,
     .WaitReadable = WindowsWaitReadable,
     .WaitWritable = WindowsWaitWritable,
     .Pause = WindowsPause,

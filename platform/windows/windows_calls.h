@@ -44,6 +44,9 @@ int CloseDirectoryLock(HANDLE mutex);
 // windows_interrupt.cc).
 HostHandle WindowsStandard(StandardStream stream);
 bool WindowsIsTerminal(HostHandle handle);
+// How the console reads what it is given, by its output code page
+// (windows_terminal_reading.cc).
+TerminalReading WindowsTerminalReadingOf(HostHandle handle);
 int WindowsWaitReadable(HostHandle handle);
 int WindowsWaitWritable(HostHandle handle);
 int WindowsPause(unsigned milliseconds);

@@ -11,9 +11,10 @@
 inline constexpr std::uint32_t HOST_WRITE_BEHIND_SIZE = 256 * 1024;
 inline constexpr std::uint32_t HOST_READ_AHEAD_SIZE = 64 * 1024;
 
-// Milliseconds between two tries of a lock another run holds; Ctrl-C ends the pause at
-// once. The pause sleeps on the Ctrl-C event: a waiting LockFileEx cannot be woken by
-// Ctrl-C under Wine, so the lock is only ever tried.
+// Milliseconds between the first two tries of a lock another run holds (the pauses grow
+// from there, platform/busy_wait.h); Ctrl-C ends a pause at once. The pause sleeps on
+// the Ctrl-C event: a waiting LockFileEx cannot be woken by Ctrl-C under Wine, so the
+// lock is only ever tried.
 inline constexpr unsigned HOST_LOCK_RETRY_MS = 10;
 
 // The search reads the directory whole and reports in byte order, so that a run is
@@ -21,9 +22,3 @@ inline constexpr unsigned HOST_LOCK_RETRY_MS = 10;
 inline constexpr bool HOST_SEARCH_STREAMS = false;
 // A command line of exactly --help, -h or --version gets the GNU answer.
 inline constexpr bool HOST_TAKES_GNU_OPTIONS = true;
-
-// The console takes escape sequences (cmd and Windows Terminal turn that on), and
-// consoles before the end of 2021 took C1 controls too, which a UTF-8 code page (and an
-// unmapped byte of an ANSI one) delivers: text from outside the command line shows them
-// as stand-ins at the console, as on Linux.
-inline constexpr bool HOST_TERMINAL_TAKES_C1 = true;

@@ -82,7 +82,9 @@ scene
 printf 'kept\n' >"$dir/src/B.TXT"
 mkfifo "$dir/src/fifo"
 ln -s missing "$dir/src/dangling"
-python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$dir/src/sock"
+# perl-base is on every Debian system, python3 is not.
+perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Type => SOCK_STREAM(), Local => $ARGV[0]) or die "$!\n"' \
+  "$dir/src/sock"
 run_scene
 expected=$(printf 'adding B.TXT to ../LIB [new file] -OK\n\n1 file(s) added.')
 if [ "$status" -ne 0 ] || [ "$out" != "$expected" ]; then

@@ -1,6 +1,7 @@
 // The Windows host's standard handles and process calls, seen from a second process:
 // bytes through the standard handles unchanged, missing handles, terminals, the wait for
-// input, Ctrl-C ending every wait with 255, and the exit status.
+// input, Ctrl-C ending every wait with 255, the exit status, and what a listing shows at
+// a console under its output code page.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,6 +12,8 @@
 #include "console_requirement.h"
 #include "platform/host.h"
 #include "probe_process.h"
+#include "support/library_file.h"
+#include "support/windows_start.h"
 #include "windows_scratch.h"
 
 namespace {
@@ -169,6 +172,83 @@ TEST_F(AtConsole, CtrlCEndsAReadOfAHalfTypedLine) {
 TEST_F(AtConsole, CtrlCEndsAWaitForPipedInput) {
   ProbeProcess waiter({"wait-input"});
   CtrlCEndsTheWait(waiter);
+}
+
+// zdrtool.exe, beside the test program, run with a console screen buffer of its own as
+// standard output: what the run leaves on the buffer's first rows, blanks at their ends
+// dropped.
+std::vector<std::wstring> ConsoleRowsOfRun(const std::wstring& dir, const std::wstring& words) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  RawHandle screen(CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                             CONSOLE_TEXTMODE_BUFFER, nullptr));
+  if (!screen.Valid()) return {L"no screen buffer"};
+  wchar_t self[MAX_PATH];
+  const std::wstring test(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
+  std::wstring line =
+      L"\"" + test.substr(0, test.find_last_of(L"\\/") + 1) + L"zdrtool.exe\" " + words;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = screen.Get();
+  PROCESS_INFORMATION process = {};
+  if (!StartProcess(nullptr, line.data(), 0, nullptr, dir.c_str(), &startup, &process))
+    return {L"zdrtool.exe did not start"};
+  WaitForSingleObject(process.hProcess, EVENTUALLY_MS);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  CONSOLE_SCREEN_BUFFER_INFO info = {};
+  GetConsoleScreenBufferInfo(screen.Get(), &info);
+  std::vector<std::wstring> rows;
+  for (SHORT y = 0; y < 8; ++y) {
+    std::wstring row(static_cast<std::size_t>(info.dwSize.X), L' ');
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(screen.Get(), row.data(), static_cast<DWORD>(row.size()),
+                                COORD{0, y}, &read);
+    row.resize(read);
+    row.erase(row.find_last_not_of(L' ') + 1);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A library's title reaches the console as the letters its bytes are in the console's
+// output code page; only what that code page makes a control shows as '?': C0 always, a
+// byte the code page takes to U+0080..U+009F (undefined ones of 1252, every one of
+// 0x80..0x9F in ISO 8859-1), and C2 80..C2 9F under UTF-8, where a lone byte of 0x80..0x9F
+// is no character and shows as U+FFFD.
+TEST_F(AtConsole, AListingShowsTheLettersOfTheOutputCodePage) {
+  struct Case {
+    UINT CodePage;
+    std::string Title;
+    std::wstring Shown;
+  };
+  const std::vector<Case> cases = {
+      {437, "\x82t\x9A\x1B[2J", L"\u00E9t\u00DC?[2J"},
+      {850, "\x82\x9B\x9F", L"\u00E9\u00F8\u0192"},
+      {1252, "\x80\x9A\x81\x9D\xE9", L"\u20AC\u0161??\u00E9"},
+      {28591,
+       "\x9B"
+       "2J\xE9\xA0",
+       L"?2J\u00E9\u00A0"},
+      {65001,
+       "\xC3\xA9\xC2\x9B"
+       "2J\x9B",
+       L"\u00E9??2J\uFFFD"},
+  };
+  const UINT was = GetConsoleOutputCP();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.CodePage);
+    ASSERT_TRUE(SetConsoleOutputCP(c.CodePage)) << GetLastError();
+    ScratchDirectory dir;
+    std::string library = BuildLibrary({{"X.Y", "x"}});
+    PutStr(library, layout::TITLE, c.Title);
+    WriteWholeFile(dir / "LIB", library);
+    const std::vector<std::wstring> rows = ConsoleRowsOfRun(dir.WidePath(), L"d LIB 0");
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[1], L"   Title: " + c.Shown);
+  }
+  SetConsoleOutputCP(was);
 }
 
 TEST_F(AtConsole, CtrlCEndsAWaitForTheLock) {

@@ -54,8 +54,8 @@ void AddFiles(Session& run, Str255 archive, std::int32_t indexPos, Str255 mask) 
   // Each file is added once the next one to add is known, so that the last one's step
   // knows it is the last.
   std::optional<FileToAdd> waiting;
-  for (bool more = search.FindFirst(run.Context, mask, SEARCH_ATTR_MASK) == SearchOutcome::Found; more;
-       more = search.FindNext()) {
+  for (bool more = search.FindFirst(run.Context, mask, SEARCH_ATTR_MASK) == SearchOutcome::Found;
+       more; more = search.FindNext()) {
     const SearchEntry& entry = search.Entry();
     if (entry.Attr == DIRECTORY_ATTR) continue;
     // The library's name is looked up once for each file: for this check, and to open or

@@ -7,7 +7,8 @@
 #include "app/add_command.h"
 #include "app/extract_command.h"
 #include "app/list_command.h"
-#include "platform/stop_context.h"
+#include "platform/run_session.h"
+#include "platform/session.h"
 
 namespace {
 struct Command {
@@ -19,10 +20,14 @@ struct Command {
 constexpr Command COMMANDS[] = {
     {"d", [](const CommandLine& args,
              std::int32_t pos) { ListLibrary(RunSession(), args.Argument(2), pos); }},
-    {"a", [](const CommandLine& args,
-             std::int32_t pos) { AddFiles(RunSession(), args.Argument(2), pos, args.Argument(4)); }},
-    {"x", [](const CommandLine& args,
-             std::int32_t pos) { ExtractFile(RunSession(), args.Argument(2), pos, args.Argument(4)); }},
+    {"a",
+     [](const CommandLine& args, std::int32_t pos) {
+       AddFiles(RunSession(), args.Argument(2), pos, args.Argument(4));
+     }},
+    {"x",
+     [](const CommandLine& args, std::int32_t pos) {
+       ExtractFile(RunSession(), args.Argument(2), pos, args.Argument(4));
+     }},
 };
 }  // namespace
 

@@ -26,8 +26,9 @@
 #include "platform/host.h"
 #include "platform/le_int.h"
 #include "platform/run_end.h"
+#include "platform/run_session.h"
+#include "platform/session.h"
 #include "platform/start.h"
-#include "platform/stop_context.h"
 
 namespace {
 struct RunEnded {
@@ -247,7 +248,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = Run([&] { ListLibrary(RunSession(), Str255::From(LIBRARY), indexPos); });
   Check(IsDocumentedStatus(status) && WholeFile(LIBRARY) == image);
 
-  status = Run([&] { ExtractFile(RunSession(), Str255::From(LIBRARY), indexPos, Str255::From(name)); });
+  status =
+      Run([&] { ExtractFile(RunSession(), Str255::From(LIBRARY), indexPos, Str255::From(name)); });
   Check(IsDocumentedStatus(status) && WholeFile(LIBRARY) == image);
 
   EmptyScratch();

@@ -56,5 +56,5 @@ struct FileToAdd {
 // the run's last file is flushed too; an earlier one goes to the device with the next
 // file's data. A refusal is a failure of kind Refused (code 1) once the observer heard of
 // it.
-[[nodiscard]] bool AddFile(Session& at, AddRun& run, AddObserver& observer,
-                           const FileToAdd& file, const ResolvedName& where, bool lastFile);
+[[nodiscard]] bool AddFile(Session& at, AddRun& run, AddObserver& observer, const FileToAdd& file,
+                           const ResolvedName& where, bool lastFile);

@@ -51,8 +51,8 @@ bool StoreFile(Session& at, FileHandle library, const MasterIndex& index, std::i
 
 bool StoreBytes(Session& at, FileHandle library, const MasterIndex& index, std::int32_t indexPos,
                 const void* data, std::size_t size, StoredData& stored) {
-  stored = {RoomForStoring(index, indexPos, static_cast<std::int64_t>(size)),
-            index.NextFree.Get(), 0};
+  stored = {RoomForStoring(index, indexPos, static_cast<std::int64_t>(size)), index.NextFree.Get(),
+            0};
   if (stored.Room != DataRoom::Free) return true;
   if (!SeekToNextFree(at, library, index, indexPos)) return false;
   const auto count = static_cast<std::uint32_t>(size);

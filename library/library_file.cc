@@ -101,9 +101,9 @@ bool LockedWithIndex(const Protocol& p, const NamedLibrary& made, OpenedLibrary&
 bool CreateLibrary(const Protocol& p, const ResolvedName& archive, NamedLibrary& named) {
   FilePiece pieces[2];
   const std::size_t count = NewLibraryPieces(p.IndexPos, p.Options, pieces);
-  const WholeFileAttempt whole = archive.Standard ? WholeFileAttempt{}
-                                                  : TryCreateWholeLocked(p.At, archive.Path,
-                                                                         pieces, count);
+  const WholeFileAttempt whole = archive.Standard
+                                     ? WholeFileAttempt{}
+                                     : TryCreateWholeLocked(p.At, archive.Path, pieces, count);
   if (whole.Outcome == WholeFileOutcome::Stopped) return false;
   if (whole.Outcome == WholeFileOutcome::Failed) return Failed(p.At.Context, whole.Error, {});
   if (whole.Outcome == WholeFileOutcome::Made) {

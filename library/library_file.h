@@ -30,8 +30,8 @@ struct OpenedLibrary {
 // so another writer never finds it empty; `observer` hears of the making.
 [[nodiscard]] bool OpenOrCreateLibrary(Session& at, const LibraryName& name,
                                        const ResolvedName& where, std::int32_t indexPos,
-                                       const LibraryOptions& options,
-                                       NewLibraryObserver& observer, OpenedLibrary& library);
+                                       const LibraryOptions& options, NewLibraryObserver& observer,
+                                       OpenedLibrary& library);
 
 // Loads the master index at IndexPos into `index`; where the file ends before a whole
 // one, a default one is written (where the read stopped, or at IndexPos: see

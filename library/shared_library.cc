@@ -64,9 +64,8 @@ std::unique_ptr<SharedLibrary> SharedLibrary::Open(OperationContext& context,
 
 bool SharedLibrary::EnterShared(OperationContext& context) {
   std::unique_lock<std::mutex> guard(sharedLock_);
-  sharedLockChanged_.wait(guard, [&] {
-    return !taking_ && (readers_ == 0 || admitted_ < MAX_READS_PER_LOCK);
-  });
+  sharedLockChanged_.wait(
+      guard, [&] { return !taking_ && (readers_ == 0 || admitted_ < MAX_READS_PER_LOCK); });
   if (readers_ > 0) {
     ++readers_;
     ++admitted_;
@@ -111,9 +110,8 @@ bool SharedLibrary::ReadAt(OperationContext& context, std::int64_t position, voi
   if (!MayGoOn(context, {}) || !EnterShared(context)) return false;
   bool done = true;
   while (got < count) {
-    const HostIo io =
-        Host.ReadAt(HostFile(), static_cast<char*>(buffer) + got, count - got,
-                      position + static_cast<std::int64_t>(got));
+    const HostIo io = Host.ReadAt(HostFile(), static_cast<char*>(buffer) + got, count - got,
+                                  position + static_cast<std::int64_t>(got));
     if (io.Error == HOST_INTERRUPTED) {
       if (!MayGoOn(context, {})) {
         done = false;
@@ -203,11 +201,10 @@ bool LibraryEdit::Release(OperationContext& context) {
 
 bool LibraryEdit::Abandon(OperationContext& context) { return Release(context); }
 
-bool LibraryEdit::AppendFile(OperationContext& context, const std::string& hostPath,
-                             StoredData& stored) {
-  if (!library_) return Failed(context, {INVALID_HANDLE, FailureKind::Refused, {}});
-  Session at{context, library_->files_};
-  if (!StoreFile(at, library_->handle_, index_, library_->indexPos_, hostPath, buffer_, stored)) {
+// After a store: a failure ends the edit (nothing more is written, the lock let go);
+// stored data moves NextFree on.
+bool LibraryEdit::AfterStore(OperationContext& context, bool done, const StoredData& stored) {
+  if (!done) {
     (void)Release(context);
     return false;
   }
@@ -215,16 +212,23 @@ bool LibraryEdit::AppendFile(OperationContext& context, const std::string& hostP
   return true;
 }
 
+bool LibraryEdit::AppendFile(OperationContext& context, const std::string& hostPath,
+                             StoredData& stored) {
+  if (!library_) return Failed(context, {INVALID_HANDLE, FailureKind::Refused, {}});
+  Session at{context, library_->files_};
+  return AfterStore(
+      context,
+      StoreFile(at, library_->handle_, index_, library_->indexPos_, hostPath, buffer_, stored),
+      stored);
+}
+
 bool LibraryEdit::AppendBytes(OperationContext& context, const void* data, std::size_t size,
                               StoredData& stored) {
   if (!library_) return Failed(context, {INVALID_HANDLE, FailureKind::Refused, {}});
   Session at{context, library_->files_};
-  if (!StoreBytes(at, library_->handle_, index_, library_->indexPos_, data, size, stored)) {
-    (void)Release(context);
-    return false;
-  }
-  if (stored.Room == DataRoom::Free) index_.NextFree.Set(stored.Offset + stored.Size);
-  return true;
+  return AfterStore(
+      context, StoreBytes(at, library_->handle_, index_, library_->indexPos_, data, size, stored),
+      stored);
 }
 
 bool LibraryEdit::Commit(OperationContext& context) {

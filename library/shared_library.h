@@ -16,7 +16,9 @@
 // Thread rules: Snapshot, Reread and ReadAt may run in any number of threads at once;
 // an Edit excludes them and every other Edit for its length (they wait for it in the
 // process; the context's limit bounds only the wait for another program's lock); Close
-// runs when no other call is in progress. Each call takes a context of its own.
+// runs when no other call is in progress, and after every edit has ended. Each call
+// takes a context of its own. A thread that holds an edit makes no other call on the same
+// library until the edit ends (it would wait for itself).
 #pragma once
 
 #include <condition_variable>
@@ -76,6 +78,7 @@ class LibraryEdit {
  private:
   friend class SharedLibrary;
   bool Release(OperationContext& context);
+  bool AfterStore(OperationContext& context, bool done, const StoredData& stored);
 
   SharedLibrary* library_ = nullptr;
   std::unique_lock<std::shared_mutex> exclusive_;

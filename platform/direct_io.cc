@@ -15,7 +15,8 @@ Moved ReadOnce(HostHandle host, void* buffer, std::size_t count, OnInterrupt onI
 Moved ReadDirect(HostHandle host, void* buffer, std::uint32_t count, OnInterrupt onInterrupt) {
   Moved moved;
   while (moved.Done < count) {
-    const Moved once = ReadOnce(host, static_cast<char*>(buffer) + moved.Done, count - moved.Done, onInterrupt);
+    const Moved once =
+        ReadOnce(host, static_cast<char*>(buffer) + moved.Done, count - moved.Done, onInterrupt);
     if (once.Error) return {moved.Done, once.Error};
     if (once.Done == 0) break;
     moved.Done += once.Done;

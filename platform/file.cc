@@ -4,7 +4,8 @@
 
 #include "platform/dos_error.h"
 #include "platform/file_table.h"
-#include "platform/stop_context.h"
+#include "platform/run_session.h"
+#include "platform/session.h"
 
 namespace {
 // Data written through the standard output handle must follow the console text
@@ -38,8 +39,8 @@ bool FileSize(Session& at, FileHandle file, std::int64_t& size, CallSite site) {
   return true;
 }
 
-bool ReadBlock(Session& at, FileHandle file, void* buffer, std::uint32_t count,
-               std::uint32_t& got, CallSite site) {
+bool ReadBlock(Session& at, FileHandle file, void* buffer, std::uint32_t count, std::uint32_t& got,
+               CallSite site) {
   if (!MayGoOn(at.Context, site)) return false;
   const Moved moved = at.Files.ReadAny(file, buffer, count);
   if (moved.Error) return Failed(at.Context, moved.Error, site);
@@ -74,8 +75,8 @@ bool WriteWholeBlock(Session& at, FileHandle file, const void* buffer, std::uint
   return true;
 }
 
-bool WriteWholeBlockAtOnce(Session& at, FileHandle file, const void* buffer,
-                           std::uint32_t count, CallSite site) {
+bool WriteWholeBlockAtOnce(Session& at, FileHandle file, const void* buffer, std::uint32_t count,
+                           CallSite site) {
   OpenFileSlot* slot = at.Files.SlotOf(file);
   if (!slot || !slot->Buffer || count == 0) return WriteWholeBlock(at, file, buffer, count, site);
   if (!BeforeTransfer(at, file, site)) return false;

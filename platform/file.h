@@ -54,10 +54,10 @@ struct OpenAttempt {
 [[nodiscard]] bool FileSize(Session& at, FileHandle file, std::int64_t& size, CallSite site = {});
 [[nodiscard]] bool ReadBlock(Session& at, FileHandle file, void* buffer, std::uint32_t count,
                              std::uint32_t& got, CallSite site = {});
-[[nodiscard]] bool ReadWholeBlock(Session& at, FileHandle file, void* buffer,
-                                  std::uint32_t count, CallSite site = {});
-[[nodiscard]] bool WriteBlock(Session& at, FileHandle file, const void* buffer,
-                              std::uint32_t count, std::uint32_t& taken, CallSite site = {});
+[[nodiscard]] bool ReadWholeBlock(Session& at, FileHandle file, void* buffer, std::uint32_t count,
+                                  CallSite site = {});
+[[nodiscard]] bool WriteBlock(Session& at, FileHandle file, const void* buffer, std::uint32_t count,
+                              std::uint32_t& taken, CallSite site = {});
 [[nodiscard]] bool WriteWholeBlock(Session& at, FileHandle file, const void* buffer,
                                    std::uint32_t count, CallSite site = {});
 [[nodiscard]] bool WriteWholeBlockAtOnce(Session& at, FileHandle file, const void* buffer,

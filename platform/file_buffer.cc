@@ -80,8 +80,8 @@ Moved ReadBuffered(HostHandle host, FileBuffer& buffer, void* out, std::uint32_t
       continue;
     }
     StartBuffer(buffer, BufferUse::ReadAhead);  // all delivered: at the DOS position again
-    const Moved once =
-        ReadOnce(host, buffer.Data + buffer.Next, FillSize(buffer, count - moved.Done), onInterrupt);
+    const Moved once = ReadOnce(host, buffer.Data + buffer.Next,
+                                FillSize(buffer, count - moved.Done), onInterrupt);
     buffer.Streaming = true;
     if (once.Error || once.Done == 0) {
       EmptyBuffer(buffer);

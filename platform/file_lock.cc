@@ -3,7 +3,8 @@
 
 #include "platform/busy_wait.h"
 #include "platform/file_table.h"
-#include "platform/stop_context.h"
+#include "platform/run_session.h"
+#include "platform/session.h"
 
 int WaitForLock(HostHandle file, LockKind kind, OperationContext* context) {
   BusyWait wait(context ? context->LockWaitLimit() : WaitLimit::Never());

@@ -4,7 +4,8 @@
 #include "platform/busy_wait.h"
 #include "platform/file.h"
 #include "platform/file_table.h"
-#include "platform/stop_context.h"
+#include "platform/run_session.h"
+#include "platform/session.h"
 
 namespace {
 // A file another program holds a lease on (HOST_LOCK_BUSY) is opened once the holder
@@ -57,8 +58,8 @@ bool OpenHostFile(Session& at, const std::string& hostPath, OpenMode mode, FileH
   return true;
 }
 
-bool TryOpenHostFile(Session& at, const std::string& hostPath, OpenMode mode,
-                     OpenAttempt& attempt, CallSite site) {
+bool TryOpenHostFile(Session& at, const std::string& hostPath, OpenMode mode, OpenAttempt& attempt,
+                     CallSite site) {
   attempt = {};
   if (!MayGoOn(at.Context, site)) return false;
   const int error = OpenAtHostPath(at, hostPath, mode, attempt.Handle, site);

@@ -5,7 +5,8 @@
 #include "platform/dos_error.h"
 #include "platform/file_table.h"
 #include "platform/path_parts.h"
-#include "platform/stop_context.h"
+#include "platform/run_session.h"
+#include "platform/session.h"
 
 namespace {
 // What a flush's outcome is to the layers above: 0 when flushed or not supported here.

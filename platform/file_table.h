@@ -28,7 +28,8 @@ class FileTable {
  public:
   // `onInterrupt` is what a signal that broke a transfer off calls (zdrtool: its Ctrl-C
   // check); none: the transfer simply goes on.
-  explicit constexpr FileTable(OnInterrupt onInterrupt = nullptr) : onInterrupt_(onInterrupt) {}
+  explicit constexpr FileTable(OnInterrupt onInterrupt = nullptr) noexcept
+      : onInterrupt_(onInterrupt) {}
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
 

@@ -67,10 +67,11 @@ struct HostCalls {
   // write it must break first), having asked the holder to give it back.
   int (*Open)(const char* path, OpenMode mode, HostHandle* file);
   HostIo (*Read)(HostHandle file, void* buffer, std::size_t count);
-  // A read of up to `count` bytes at `position`, leaving the file's own position where it
-  // was on a host with threads (POSIX, Windows), so several threads may read one handle
-  // at once; 0 bytes at or past the end. The DOS host seeks, then reads: there only one
-  // caller ever reads at a time.
+  // A read of up to `count` bytes at `position`, 0 bytes at or past the end, that several
+  // threads may make on one handle at once (POSIX: pread; Windows: ReadFile at an offset).
+  // What it does to the handle's own position differs (POSIX keeps it, Windows and DOS
+  // move it), so a caller that also reads or writes at that position seeks first. The DOS
+  // host seeks, then reads: there only one caller ever reads at a time.
   HostIo (*ReadAt)(HostHandle file, void* buffer, std::size_t count, std::int64_t position);
   HostIo (*Write)(HostHandle file, const void* buffer, std::size_t count);
   int (*Seek)(HostHandle file, std::int64_t offset, SeekFrom from, std::int64_t* position);

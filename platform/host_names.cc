@@ -8,7 +8,8 @@
 #include "platform/ascii_case.h"
 #include "platform/dos_error.h"
 #include "platform/host.h"
-#include "platform/stop_context.h"
+#include "platform/run_session.h"
+#include "platform/session.h"
 
 namespace {
 struct Lookup {
@@ -187,19 +188,19 @@ bool RefuseSameFile(Session& at, const ResolvedName& name, FileHandle file, Call
 // zdrtool's checked forms, on the run's session.
 ResolvedName ResolveName(const Str255& name, CallSite site) {
   ResolvedName resolved;
-  (void)ResolveName(RunSession().Context, name, resolved, site);
+  (void)ResolveName(RunContext(), name, resolved, site);
   return resolved;
 }
 
 ResolvedName WhereNameLeads(const ResolvedName& name, CallSite site) {
   ResolvedName leads = name;
-  (void)WhereNameLeads(RunSession().Context, leads, site);
+  (void)WhereNameLeads(RunContext(), leads, site);
   return leads;
 }
 
 bool IsSameFile(const std::string& hostPath, const ResolvedName& name, CallSite site) {
   bool same = false;
-  (void)IsSameFile(RunSession().Context, hostPath, name, same, site);
+  (void)IsSameFile(RunContext(), hostPath, name, same, site);
   return same;
 }
 

@@ -5,8 +5,8 @@
 // and the operation hands it back once it has let go of its files and locks).
 #pragma once
 
-#include "platform/busy_wait.h"
 #include "platform/failure.h"
+#include "platform/wait_limit.h"
 
 class OperationContext {
  public:
@@ -37,20 +37,12 @@ class OperationContext {
 
 // The one way an operation fails: the context hears of it where it happened. Returns
 // false, for `return Failed(...)`.
-inline bool Failed(OperationContext& context, const Failure& failure) {
-  context.Fail(failure);
-  return false;
-}
-inline bool Failed(OperationContext& context, int code, CallSite site) {
-  return Failed(context, FailureOf(code, site));
-}
+bool Failed(OperationContext& context, const Failure& failure);
+bool Failed(OperationContext& context, int code, CallSite site);
 
 // What a step that hands its DOS error back returns instead once the context has been
 // told why the operation stops (asked to stop, or a wait given up): nothing more to report.
 inline constexpr int OPERATION_STOPPED = -100;
 
 // True when the operation may go on; false, the failure reported, when it must stop.
-inline bool MayGoOn(OperationContext& context, CallSite site) {
-  if (!context.StopRequested()) return true;
-  return Failed(context, {0, FailureKind::Cancelled, site});
-}
+bool MayGoOn(OperationContext& context, CallSite site);

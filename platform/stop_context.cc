@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/interrupt.h"
 #include "platform/run_end.h"
+#include "platform/session.h"
 
 void StopContext::Fail(const Failure& failure) { FailureStop(failure.Code, failure.Site); }
 
@@ -16,8 +17,13 @@ bool StopContext::StopRequested() {
 
 void StopContext::BeforeStandardOutput(CallSite site) { FlushConsole(site); }
 
+namespace {
+StopContext stop;
+}  // namespace
+
+OperationContext& RunContext() { return stop; }
+
 Session& RunSession() {
-  static StopContext stop;
   static Session session{stop, RunFiles()};
   return session;
 }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/operation_context.h"
-#include "platform/session.h"
+#include "platform/run_session.h"
 
 class StopContext final : public OperationContext {
  public:
@@ -13,6 +13,3 @@ class StopContext final : public OperationContext {
   bool StopRequested() override;
   void BeforeStandardOutput(CallSite site) override;
 };
-
-// The run's one context over the run's one file table.
-Session& RunSession();

@@ -10,7 +10,7 @@
 #include "platform/dos_error.h"
 #include "platform/host.h"
 #include "platform/host_names.h"
-#include "platform/stop_context.h"
+#include "platform/run_session.h"
 
 namespace {
 constexpr std::size_t NAME_PART = 8;
@@ -90,7 +90,7 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view hostName) {
 }
 
 SearchOutcome WildcardSearch::FindFirst(const Str255& mask, std::uint8_t attrMask, CallSite site) {
-  return FindFirst(RunSession().Context, mask, attrMask, site);
+  return FindFirst(RunContext(), mask, attrMask, site);
 }
 
 namespace {

@@ -20,8 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<std::pair<std::string, std::string>> FILES = {
-    {"ONE.TXT", PatternBytes(3000, 1)}, {"TWO.BIN", PatternBytes(70000, 2)},
-    {"THREE", PatternBytes(1, 3)},      {"FOUR.DAT", PatternBytes(4096, 4)}};
+    {"ONE.TXT", PatternBytes(3000, 1)},
+    {"TWO.BIN", PatternBytes(70000, 2)},
+    {"THREE", PatternBytes(1, 3)},
+    {"FOUR.DAT", PatternBytes(4096, 4)}};
 constexpr std::int32_t INDEX_POS = 5000;
 
 // Another holder of the library's lock: a handle of its own, as another program has.
@@ -82,8 +84,8 @@ TEST_F(CoreLibrary, ThreadsReadingByPositionGetExactBytes) {
         const IndexEntry& row = index.Entry(n);
         std::string bytes(static_cast<std::size_t>(row.Size.Get()), '\0');
         std::size_t got = 0;
-        const bool read = library->ReadAt(mine, INDEX_POS + row.Offset.Get(), bytes.data(),
-                                          bytes.size(), got);
+        const bool read =
+            library->ReadAt(mine, INDEX_POS + row.Offset.Get(), bytes.data(), bytes.size(), got);
         if (!read || got != bytes.size() || bytes != FILES[n - 1].second) ++wrong;
       }
     });
@@ -108,19 +110,26 @@ bool IsConsole(HostHandle h) {
 }
 
 const BrokenCall BROKEN_CALLS[] = {
-    {"write", [] { Host.Write = [](HostHandle, const void*, std::size_t) -> HostIo {
-                     return {0, WRITE_FAULT};
-                   }; },
+    {"write",
+     [] {
+       Host.Write = [](HostHandle, const void*, std::size_t) -> HostIo { return {0, WRITE_FAULT}; };
+     },
      WRITE_FAULT},
-    {"full disk", [] { Host.Write = [](HostHandle, const void*, std::size_t) -> HostIo {
-                         return {0, HOST_DISK_FULL};
-                       }; },
+    {"full disk",
+     [] {
+       Host.Write = [](HostHandle, const void*, std::size_t) -> HostIo {
+         return {0, HOST_DISK_FULL};
+       };
+     },
      SHORT_WRITE_ERROR},
     {"flush", [] { Host.Sync = [](HostHandle h) { return IsConsole(h) ? 0 : WRITE_FAULT; }; },
      WRITE_FAULT},
-    {"seek", [] { Host.Seek = [](HostHandle, std::int64_t, SeekFrom, std::int64_t*) {
-                    return GENERAL_FAILURE;
-                  }; },
+    {"seek",
+     [] {
+       Host.Seek = [](HostHandle, std::int64_t, SeekFrom, std::int64_t*) {
+         return GENERAL_FAILURE;
+       };
+     },
      GENERAL_FAILURE},
 };
 
@@ -222,10 +231,12 @@ TEST_F(CoreLibrary, ACommittedAppendIsWhatZdrtoolReadsBack) {
   EXPECT_EQ(library->Snapshot().FileCount.Get(), FILES.size() + 1);
   ASSERT_TRUE(library->Close(context));
 
-  const ToolRun extracted = RunTool(dir_.Path(), {"x", "lib.zdr", std::to_string(INDEX_POS), "new.bin"});
+  const ToolRun extracted =
+      RunTool(dir_.Path(), {"x", "lib.zdr", std::to_string(INDEX_POS), "new.bin"});
   EXPECT_EQ(extracted.Status, 0);
   EXPECT_EQ(ReadBytes(dir_.Path() / "NEW.BIN"), data);
-  const ToolRun added = RunTool(dir_.Path(), {"a", "lib.zdr", std::to_string(INDEX_POS), "NEW.BIN"});
+  const ToolRun added =
+      RunTool(dir_.Path(), {"a", "lib.zdr", std::to_string(INDEX_POS), "NEW.BIN"});
   EXPECT_EQ(added.Status, 0);
   EXPECT_EQ(RowsAt(ReadBytes(library_), INDEX_POS).size(), FILES.size() + 2);
 }
@@ -235,8 +246,7 @@ TEST_F(CoreLibrary, ACommittedAppendIsWhatZdrtoolReadsBack) {
 TEST_F(CoreLibrary, ANewLibraryHasOneIndexWithDataRightBehindIt) {
   const fs::path made = dir_.Path() / "NEW.ZDR";
   CallerContext context;
-  const auto library =
-      SharedLibrary::Open(context, made.string(), INDEX_POS, LibraryIntent::Edit);
+  const auto library = SharedLibrary::Open(context, made.string(), INDEX_POS, LibraryIntent::Edit);
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(library->Snapshot().NextFree.Get(), static_cast<std::int32_t>(layout::INDEX_SIZE));
   ASSERT_TRUE(library->Close(context));

@@ -21,12 +21,13 @@
 //                              with " ending" behind a call the run's ending made
 //
 // File operations are the table's calls that can fail, on anything but the standard
-// handles: open, read, readat (a read at a position), write, seek, size, identify, close, stat, link (reading where a
-// symbolic link leads), scan (opening a directory scan), next (its next entry), lock,
-// unlock, directory (a directory opened for its lock), hidden (a file made without a
-// name), hidden-write (a write to it before it is named), hidden-sync (its flush before
-// it is named), publish (its naming), copy, sync (a file's flush to the device) and
-// syncdir (a directory's). A short write on a flush is a full disk found by the flush.
+// handles: open, read, readat (a read at a position), write, seek, size, identify, close,
+// stat, link (reading where a symbolic link leads), scan (opening a directory scan), next
+// (its next entry), lock, unlock, directory (a directory opened for its lock), hidden (a
+// file made without a name), hidden-write (a write to it before it is named),
+// hidden-sync (its flush before it is named), publish (its naming), copy, sync (a file's
+// flush to the device) and syncdir (a directory's). A short write on a flush is a full
+// disk found by the flush.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>

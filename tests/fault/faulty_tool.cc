@@ -20,15 +20,20 @@ constexpr int SHORT_WRITE = 101;
 OperationLog ParseLog(const std::string& text) {
   OperationLog log;
   std::istringstream lines(text);
-  std::string line;
+  std::string line, phase;
   while (std::getline(lines, line)) {
     std::istringstream words(line);
     std::string kind, op, ending;
     long number = 0;
+    if (line.rfind("phase ", 0) == 0) {
+      phase = line.substr(6);
+      continue;
+    }
     if (!(words >> kind >> number)) continue;
     if (kind == "file" && words >> op) {
       log.FileOps.push_back(op);
       log.FileOpEnding.push_back(words >> ending && ending == "ending");
+      log.FileOpPhase.push_back(phase);
     } else if (kind == "console") {
       ++log.ConsoleWrites;
     }
@@ -41,6 +46,8 @@ bool TakesBytes(const std::string& op) {
   return op == "write" || op == "copy" || op == "hidden-write" || op == "sync" ||
          op == "hidden-sync" || op == "syncdir";
 }
+
+}  // namespace
 
 // The 1-based numbers of the operations a sweep breaks.
 std::vector<long> Targets(const OperationLog& log, Breakage how) {
@@ -88,7 +95,6 @@ std::string Tally(const std::vector<std::string>& ops) {
     text += (text.empty() ? "" : ", ") + op + " " + std::to_string(n);
   return text;
 }
-}  // namespace
 
 std::ostream& operator<<(std::ostream& os, Breakage how) {
   switch (how) {
@@ -116,9 +122,15 @@ std::string CaseName(Breakage how) {
 
 ToolRun RunFaulty(const std::filesystem::path& dir, const std::vector<std::string>& args,
                   const std::string& setting, OperationLog* log, CopyPath path) {
+  return RunWithFaultSeam(ZDRTOOL_FAULTY_PATH, dir, args, setting, log, path);
+}
+
+ToolRun RunWithFaultSeam(const std::filesystem::path& program, const std::filesystem::path& dir,
+                         const std::vector<std::string>& args, const std::string& setting,
+                         OperationLog* log, CopyPath path) {
   TempDir logDir(Scratch::Memory);  // apart from `dir`, where a wildcard would find it
   RunOptions options;
-  options.Program = ZDRTOOL_FAULTY_PATH;
+  options.Program = program;
   options.Environment = {"ZDR_FAULT=" + setting, "ZDR_FAULT_LOG=" + (logDir / "log").string()};
   if (path == CopyPath::Blocks) options.Environment.push_back("ZDR_FAULT_BLOCK_COPIES=1");
   const ToolRun run = RunTool(dir, args, options);

@@ -19,6 +19,9 @@
 struct OperationLog {
   std::vector<std::string> FileOps;
   std::vector<bool> FileOpEnding;  // made by the run's ending, whose failures change nothing
+  // The phase the program had named last ("phase NAME" lines it writes to the log
+  // itself) when it made each operation; "" before any. zdrtool names none.
+  std::vector<std::string> FileOpPhase;
   long ConsoleWrites = 0;
 };
 
@@ -30,6 +33,11 @@ enum class CopyPath { Fast, Blocks };
 ToolRun RunFaulty(const std::filesystem::path& dir, const std::vector<std::string>& args,
                   const std::string& setting, OperationLog* log = nullptr,
                   CopyPath path = CopyPath::Fast);
+
+// Runs `program`, a build linked with the fault seam, as RunFaulty runs zdrtool_faulty.
+ToolRun RunWithFaultSeam(const std::filesystem::path& program, const std::filesystem::path& dir,
+                         const std::vector<std::string>& args, const std::string& setting,
+                         OperationLog* log = nullptr, CopyPath path = CopyPath::Fast);
 
 // How a sweep breaks the operations of a scenario.
 enum class Breakage {
@@ -45,6 +53,15 @@ std::string CaseName(Breakage how);
 
 // The DOS error number that breaking an operation this way must end the run with.
 int ExpectedStatus(Breakage how, const std::string& op);
+
+// The 1-based numbers of the operations a sweep breaks, and the seam's setting that
+// breaks operation `k` (an `op`) so.
+std::vector<long> Targets(const OperationLog& log, Breakage how);
+std::string Setting(Breakage how, long k, const std::string& op);
+// What a sweep broke, in words ("file operations, each failed once with a device
+// error"), and how many of each operation there were ("open 2, read 5").
+std::string Describe(Breakage how);
+std::string Tally(const std::vector<std::string>& ops);
 
 // Empty when the run ended by the failure stop for `code` with its line standing last
 // on standard output (and only once); otherwise what is wrong.

@@ -7,6 +7,7 @@
 
 #include "zdr/commands.h"
 #include "zdr/diagnostics.h"
+#include "zdr/directory_flush.h"
 #include "zdr/entry_lookup.h"
 #include "zdr/library_choice.h"
 #include "zdr/output.h"

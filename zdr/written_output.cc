@@ -2,11 +2,8 @@
 // through a link, flushed with its directory; replacing is a rename of such a file.
 #include "zdr/written_output.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <system_error>
 
 #include "zdr/diagnostics.h"
@@ -45,16 +42,6 @@ std::string WriteOutput(const zdr::Library& library, const zdr::Entry& entry, co
   if (made.error().kind == zdr::ErrorKind::exists)
     return to.string() + ": something is there already (--overwrite replaces it)";
   return Describe(made.error());
-}
-
-std::string FlushDirectory(const fs::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return dir.string() + ": open: " + std::strerror(errno);
-  const bool flushed = ::fsync(fd) == 0 || errno == EINVAL;  // EINVAL: nothing to flush here
-  const int why = errno;
-  ::close(fd);
-  if (flushed) return {};
-  return dir.string() + ": flush: " + std::strerror(why);
 }
 
 }  // namespace zdr_cli

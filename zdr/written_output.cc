@@ -28,7 +28,7 @@ std::string Replace(const zdr::Library& library, const zdr::Entry& entry, const 
   std::error_code failed;
   fs::rename(temporary, to, failed);  // replaces a file or a link at `to`, follows neither
   if (!failed) return {};
-  const std::string why = to.string() + ": rename: " + failed.message();
+  const std::string why = to.generic_string() + ": rename: " + failed.message();
   fs::remove(temporary, failed);
   return why;
 }
@@ -40,7 +40,8 @@ std::string WriteOutput(const zdr::Library& library, const zdr::Entry& entry, co
   const zdr::Status made = library.extract(entry, to);
   if (made) return {};
   if (made.error().kind == zdr::ErrorKind::exists)
-    return to.string() + ": something is there already (--overwrite replaces it)";
+    // The name as the verbose listing shows it: / between DIR and the name on every host.
+    return to.generic_string() + ": something is there already (--overwrite replaces it)";
   return Describe(made.error());
 }
 

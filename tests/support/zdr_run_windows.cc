@@ -30,9 +30,12 @@ std::wstring Wide(const std::string& bytes) {
   return wide;
 }
 
-// One argument as the C runtime reads it back: in quotation marks, a mark inside escaped
-// with a backslash, and the backslashes before a mark (or the closing one) doubled.
+// One argument as the C runtime reads it back: a word without blanks or quotation marks
+// as it stands (which is also how zdrtool, which splits at blanks alone, reads it), any
+// other in quotation marks, a mark inside escaped with a backslash, and the backslashes
+// before a mark (or the closing one) doubled.
 std::wstring Quoted(const std::wstring& word) {
+  if (!word.empty() && word.find_first_of(L" \t\"") == std::wstring::npos) return word;
   std::wstring quoted = L"\"";
   std::size_t backslashes = 0;
   for (const wchar_t c : word) {
@@ -65,7 +68,7 @@ ZdrRun RunProgram(const std::filesystem::path& program, const std::filesystem::p
   HANDLE err = InheritableFile(io / "err", GENERIC_WRITE, CREATE_ALWAYS);
 
   const std::filesystem::path path = std::filesystem::absolute(Beside(program));
-  std::wstring line = Quoted(path.wstring());
+  std::wstring line = L"\"" + path.wstring() + L"\"";
   for (const std::string& arg : args) line += L" " + Quoted(Wide(arg));
 
   STARTUPINFOW startup = {};

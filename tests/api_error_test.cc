@@ -1,8 +1,6 @@
 // The errors the public API returns instead of ending the process: files that are not
 // there or may not be used, damaged and full libraries, and what check() finds in them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include "support/api_library.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -21,20 +20,6 @@ using layout::INDEX_SIZE;
 int OpenKind(const fs::path& path, const zdr::OpenOptions& options) {
   auto library = zdr::Library::open(path, options);
   return library.ok() ? -1 : static_cast<int>(library.error().kind);
-}
-
-// `probe` run in a child process as the user nobody when the tests run as root, so
-// permission bits hold there too; its result is the child's exit status.
-int AsUnprivileged(const std::function<int()>& probe) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    constexpr uid_t NOBODY = 65534;
-    if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(126);
-    _exit(probe());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
 TEST(ApiErrors, OpensThatCannotBeMade) {

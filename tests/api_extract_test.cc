@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/api_library.h"
+#include "support/host_kind.h"
 #include "support/library_file.h"
 #include "support/temp_dir.h"
 
@@ -18,8 +19,9 @@ TEST(ApiExtract, WhatIsAtTheNameDecidesWhatHappens) {
     const char* what;
     std::function<void(const fs::path& out, const fs::path& lib)> plant;
     bool overwrite;
-    int kind;              // -1: written
-    std::string expected;  // what the output name then reads as ("" where it is no file)
+    int kind;                 // -1: written
+    std::string expected;     // what the output name then reads as ("" where it is no file)
+    bool plantsLink = false;  // a symbolic link, which the Windows suite cannot make
   };
   const int WRITTEN = -1;
   const auto kind = [](zdr::ErrorKind k) { return static_cast<int>(k); };
@@ -35,22 +37,27 @@ TEST(ApiExtract, WhatIsAtTheNameDecidesWhatHappens) {
          WriteBytes(out.string() + ".target", "aim");
          fs::create_symlink(out.filename().string() + ".target", out);
        },
-       false, kind(zdr::ErrorKind::exists), "aim"},
+       false, kind(zdr::ErrorKind::exists), "aim", true},
       {"a link to a file there, overwrite",
        [](const fs::path& out, const fs::path&) {
          WriteBytes(out.string() + ".target", "aim");
          fs::create_symlink(out.filename().string() + ".target", out);
        },
-       true, kind(zdr::ErrorKind::access_denied), "aim"},
+       true, kind(zdr::ErrorKind::access_denied), "aim", true},
       {"a dangling link there",
        [](const fs::path& out, const fs::path&) { fs::create_symlink("nowhere", out); }, false,
-       kind(zdr::ErrorKind::exists), ""},
+       kind(zdr::ErrorKind::exists), "", true},
       {"the library, through a link, overwrite",
        [](const fs::path& out, const fs::path& lib) { fs::create_symlink(lib, out); }, true,
-       kind(zdr::ErrorKind::same_file), ""},
+       kind(zdr::ErrorKind::same_file), "", true},
   };
+  int leftOut = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (ON_WINDOWS && c.plantsLink) {
+      ++leftOut;
+      continue;
+    }
     TempDir dir;
     const fs::path lib = dir / "LIB.DAT";
     const std::string library = BuildLibrary({{"A.TXT", "data"}});
@@ -72,6 +79,8 @@ TEST(ApiExtract, WhatIsAtTheNameDecidesWhatHappens) {
     }
     EXPECT_EQ(ReadBytes(lib), library) << "the library changed";
   }
+  // The rows without a link ran; the skip says that the others did not.
+  if (leftOut > 0) GTEST_SKIP() << "only on Linux: " << leftOut << " cases plant symbolic links";
 }
 
 TEST(ApiExtract, AMissingDirectoryIsPathNotFound) {

@@ -2,9 +2,7 @@
 // for a holder, give up at the caller's timeout with timed_out, end at the caller's
 // cancellation with cancelled, and change nothing when they give up (Linux: the wait is
 // seen as the writer's turn that a waiting writer takes).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,33 +12,16 @@
 #include <thread>
 
 #include "support/api_library.h"
+#include "support/host_kind.h"
 #include "support/library_file.h"
 #include "support/lock_holder_process.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
+#include "support/writer_turn.h"
 
 namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// A writer waits for the library: it holds the writer's turn, as a waiting `zdrtool a`
-// does, so readers that come later let it go first.
-bool WriterWaits(const fs::path& library) {
-  const int fd = open(library.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct flock turn = {};
-  turn.l_type = F_RDLCK;
-  turn.l_whence = SEEK_SET;
-  turn.l_start = off_t{1} << 62;
-  turn.l_len = 1;
-  const bool waits = fcntl(fd, F_OFD_GETLK, &turn) == 0 && turn.l_type != F_UNLCK;
-  close(fd);
-  return waits;
-}
-
-void AwaitWriter(const fs::path& library) {
-  while (!WriterWaits(library)) std::this_thread::sleep_for(1ms);
-}
 
 struct LockedLibrary {
   TempDir dir;
@@ -95,6 +76,7 @@ TEST(ApiLocks, OpenGivesUpAtItsTimeoutWhileAWriterHoldsTheLock) {
 
 // Without a timeout the edit waits as long as the holder holds, then goes on.
 TEST(ApiLocks, AnEditWithoutTimeoutWaitsForTheHolder) {
+  SKIP_ON_WINDOWS("a waiting writer shows from outside only as the POSIX host's writer's turn");
   LockedLibrary lib;
   auto library = OpenLibrary(lib.path, EditOptions());
   ASSERT_TRUE(library.ok());
@@ -111,6 +93,7 @@ TEST(ApiLocks, AnEditWithoutTimeoutWaitsForTheHolder) {
 
 // The caller's flag ends a wait under way, from another thread.
 TEST(ApiLocks, CancellingEndsTheWait) {
+  SKIP_ON_WINDOWS("a waiting writer shows from outside only as the POSIX host's writer's turn");
   LockedLibrary lib;
   std::atomic<bool> cancel{false};
   zdr::OpenOptions options = EditOptions();
@@ -133,6 +116,7 @@ TEST(ApiLocks, CancellingEndsTheWait) {
 // zdrtool waits for an API writer in turn: a `zdrtool a` started while the API waits for
 // the holder adds its file after the API's, and both are kept.
 TEST(ApiLocks, ZdrtoolAndTheApiTakeTurns) {
+  SKIP_ON_WINDOWS("a waiting writer shows from outside only as the POSIX host's writer's turn");
   LockedLibrary lib;
   WriteBytes(lib.dir / "C.TXT", "cc");
   auto library = OpenLibrary(lib.path, EditOptions());

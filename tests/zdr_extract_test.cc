@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "support/host_kind.h"
 #include "support/raw_library.h"
 #include "support/temp_dir.h"
 #include "support/zdr_run.h"
@@ -49,6 +50,7 @@ void PlantLinkAndOldFile(const fs::path& top) {
 }
 
 TEST(ZdrExtract, HostileNamesStayInsideTheDirectory) {
+  SKIP_ON_WINDOWS("symbolic links");
   TempDir dir;
   const fs::path top = dir / "top";
   fs::create_directories(top);
@@ -78,6 +80,7 @@ TEST(ZdrExtract, HostileNamesStayInsideTheDirectory) {
 }
 
 TEST(ZdrExtract, OverwriteReplacesALinkInsteadOfFollowingIt) {
+  SKIP_ON_WINDOWS("symbolic links");
   TempDir dir;
   const fs::path top = dir / "top";
   fs::create_directories(top);

@@ -7,6 +7,7 @@
 
 #include "zdr/commands.h"
 #include "zdr/diagnostics.h"
+#include "zdr/directory_flush.h"
 #include "zdr/entry_lookup.h"
 #include "zdr/library_choice.h"
 #include "zdr/output.h"
@@ -82,7 +83,8 @@ ExitStatus WriteChosen(const zdr::Library& library, const ExtractRequest& reques
       Report("extract", failed);
       status = PARTLY;
     } else if (request.verbose) {
-      WriteOut((request.dir == "." ? fs::path(names[i]) : to).string() + "\n");
+      // With / between DIR and the name on every host (Windows takes it as its own).
+      WriteOut((request.dir == "." ? fs::path(names[i]) : to).generic_string() + "\n");
     }
   }
   return status;

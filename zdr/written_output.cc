@@ -2,11 +2,8 @@
 // through a link, flushed with its directory; replacing is a rename of such a file.
 #include "zdr/written_output.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <system_error>
 
 #include "zdr/diagnostics.h"
@@ -31,7 +28,7 @@ std::string Replace(const zdr::Library& library, const zdr::Entry& entry, const 
   std::error_code failed;
   fs::rename(temporary, to, failed);  // replaces a file or a link at `to`, follows neither
   if (!failed) return {};
-  const std::string why = to.string() + ": rename: " + failed.message();
+  const std::string why = to.generic_string() + ": rename: " + failed.message();
   fs::remove(temporary, failed);
   return why;
 }
@@ -43,18 +40,9 @@ std::string WriteOutput(const zdr::Library& library, const zdr::Entry& entry, co
   const zdr::Status made = library.extract(entry, to);
   if (made) return {};
   if (made.error().kind == zdr::ErrorKind::exists)
-    return to.string() + ": something is there already (--overwrite replaces it)";
+    // The name as the verbose listing shows it: / between DIR and the name on every host.
+    return to.generic_string() + ": something is there already (--overwrite replaces it)";
   return Describe(made.error());
-}
-
-std::string FlushDirectory(const fs::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return dir.string() + ": open: " + std::strerror(errno);
-  const bool flushed = ::fsync(fd) == 0 || errno == EINVAL;  // EINVAL: nothing to flush here
-  const int why = errno;
-  ::close(fd);
-  if (flushed) return {};
-  return dir.string() + ": flush: " + std::strerror(why);
 }
 
 }  // namespace zdr_cli

@@ -15,7 +15,4 @@ namespace zdr_cli {
 std::string WriteOutput(const zdr::Library& library, const zdr::Entry& entry,
                         const std::filesystem::path& to, bool overwrite);
 
-// Puts the names made in `dir` on the device; empty when done, else the reason.
-std::string FlushDirectory(const std::filesystem::path& dir);
-
 }  // namespace zdr_cli

@@ -1,0 +1,104 @@
+// Running a program on Windows in a child process with its standard streams on files, so
+// nothing can block on a pipe; the program is found beside the test program, and its
+// arguments are quoted the way the C runtime's start-up splits them back.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "support/temp_dir.h"
+#include "support/windows_start.h"
+#include "support/zdr_run.h"
+
+namespace {
+constexpr DWORD RUN_LIMIT_MS = 120'000;
+
+// A name without a directory is a program beside the running test program.
+std::filesystem::path Beside(const std::filesystem::path& program) {
+  if (program.has_parent_path()) return program;
+  wchar_t self[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return std::filesystem::path(std::wstring(self, length)).parent_path() / program;
+}
+
+// The bytes of an argument in the ANSI code page, in which the program's argv holds them.
+std::wstring Wide(const std::string& bytes) {
+  if (bytes.empty()) return {};
+  const int size = static_cast<int>(bytes.size());
+  std::wstring wide(
+      static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0)),
+      L'\0');
+  MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), static_cast<int>(wide.size()));
+  return wide;
+}
+
+// One argument as the C runtime reads it back: a word without blanks or quotation marks
+// as it stands (which is also how zdrtool, which splits at blanks alone, reads it), any
+// other in quotation marks, a mark inside escaped with a backslash, and the backslashes
+// before a mark (or the closing one) doubled.
+std::wstring Quoted(const std::wstring& word) {
+  if (!word.empty() && word.find_first_of(L" \t\"") == std::wstring::npos) return word;
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : word) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, L'\\');
+  return quoted + L"\"";
+}
+
+HANDLE InheritableFile(const std::filesystem::path& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+}  // namespace
+
+ZdrRun RunProgram(const std::filesystem::path& program, const std::filesystem::path& dir,
+                  const std::vector<std::string>& args) {
+  ZdrRun run;
+  TempDir io;
+  WriteBytes(io / "in", "");
+  HANDLE in = InheritableFile(io / "in", GENERIC_READ, OPEN_EXISTING);
+  HANDLE out = InheritableFile(io / "out", GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE err = InheritableFile(io / "err", GENERIC_WRITE, CREATE_ALWAYS);
+
+  const std::filesystem::path path = std::filesystem::absolute(Beside(program));
+  std::wstring line = L"\"" + path.wstring() + L"\"";
+  for (const std::string& arg : args) line += L" " + Quoted(Wide(arg));
+
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process = {};
+  const std::wstring where = std::filesystem::absolute(dir).wstring();
+  const BOOL started =
+      StartProcess(path.c_str(), line.data(), 0, nullptr, where.c_str(), &startup, &process);
+  CloseHandle(in);
+  CloseHandle(out);
+  CloseHandle(err);
+  if (!started) {
+    ADD_FAILURE() << "cannot start " << path.string() << " (" << GetLastError() << ")";
+    return run;
+  }
+  if (WaitForSingleObject(process.hProcess, RUN_LIMIT_MS) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    ADD_FAILURE() << path.string() << " did not end within the limit";
+  }
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  run.Status = static_cast<int>(status);
+  run.Out = ReadBytes(io / "out");
+  run.Err = ReadBytes(io / "err");
+  return run;
+}

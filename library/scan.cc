@@ -109,7 +109,8 @@ bool SearchFile(ScanState& s) {
 
 ScanOutcome Scan(const ScanReader& read, std::int64_t fileSize, const ScanOptions& options) {
   try {
-    ScanState s{read, fileSize, options, std::vector<std::uint8_t>(PIECE + CARRIED), {}, 0, -1, 0, {}};
+    ScanState s{read, fileSize, options, std::vector<std::uint8_t>(PIECE + CARRIED), {}, 0,
+                -1,   0,        {}};
     if (!SearchFile(s)) return s.Outcome;
     s.Dropped += DropInnerCandidates(s.Placed);
     s.Outcome.Result.Dropped = s.Dropped;

@@ -29,7 +29,8 @@ struct ScanState {
   std::vector<std::uint8_t> Buffer;
   std::vector<PlacedCandidate> Placed;
   std::size_t Dropped = 0;
-  std::int64_t LastLow = -1;  // the last low candidate kept: one inside its index is dropped
+  std::int64_t LastLow = -1;  // the last low candidate found: one inside its index is dropped
+  std::size_t LowLeftOut = 0;
   ScanOutcome Outcome;
 };
 
@@ -50,16 +51,23 @@ bool Fill(ScanState& s, std::int64_t offset, std::size_t filled, std::size_t wan
 }
 
 // A low candidate inside the index of the low one before it is dropped at once, so that
-// bytes that repeat a pattern keep no more than one candidate per index length.
+// bytes that repeat a pattern keep no more than one candidate per index length. Without
+// All the low ones are only counted, so that a scan that shows none keeps none and its
+// memory stays the same whatever the file's size; one that lies inside a high or medium
+// candidate found before it is that candidate's part, not counted.
 void Keep(ScanState& s, PlacedCandidate&& placed) {
   if (placed.Candidate.Tier == Confidence::Low) {
-    if (!s.Options.All) return;
     const std::int64_t position = placed.Candidate.Position;
-    if (s.LastLow >= 0 && position < s.LastLow + MASTER_INDEX_SIZE) {
+    const bool insideLow = s.LastLow >= 0 && position < s.LastLow + MASTER_INDEX_SIZE;
+    if (!insideLow) s.LastLow = position;
+    if (!s.Options.All) {
+      if (!insideLow && !InsideCredible(s.Placed, position)) ++s.LowLeftOut;
+      return;
+    }
+    if (insideLow) {
       ++s.Dropped;
       return;
     }
-    s.LastLow = position;
   }
   s.Placed.push_back(std::move(placed));
 }
@@ -101,10 +109,12 @@ bool SearchFile(ScanState& s) {
 
 ScanOutcome Scan(const ScanReader& read, std::int64_t fileSize, const ScanOptions& options) {
   try {
-    ScanState s{read, fileSize, options, std::vector<std::uint8_t>(PIECE + CARRIED), {}, 0, -1, {}};
+    ScanState s{read, fileSize, options, std::vector<std::uint8_t>(PIECE + CARRIED), {}, 0,
+                -1,   0,        {}};
     if (!SearchFile(s)) return s.Outcome;
     s.Dropped += DropInnerCandidates(s.Placed);
     s.Outcome.Result.Dropped = s.Dropped;
+    s.Outcome.Result.LowLeftOut = s.LowLeftOut;
     for (PlacedCandidate& p : s.Placed)
       s.Outcome.Result.Candidates.push_back(std::move(p.Candidate));
     return s.Outcome;

@@ -25,6 +25,11 @@ struct ScanOptions {
 struct ScanResult {
   std::vector<ScanCandidate> Candidates;  // in position order
   std::size_t Dropped = 0;                // candidates dropped inside another's index or data
+  // Without options.All: the low candidates found and not kept. Like those All would
+  // keep, none lies inside the index of the low one before it or inside a high or medium
+  // candidate before it; one inside a high or medium candidate after it (whose data lies
+  // before its index) is counted here, while All would drop it.
+  std::size_t LowLeftOut = 0;
 };
 
 // The new bytes each read asks for; the buffer holds them and the last MASTER_INDEX_SIZE - 1

@@ -35,6 +35,11 @@ bool JudgedFirst(const PlacedCandidate* a, const PlacedCandidate* b) {
 }
 }  // namespace
 
+bool InsideCredible(const std::vector<PlacedCandidate>& placed, std::int64_t position) {
+  return std::any_of(placed.begin(), placed.end(),
+                     [&](const PlacedCandidate& p) { return Credible(p) && Covers(p, position); });
+}
+
 std::size_t DropInnerCandidates(std::vector<PlacedCandidate>& placed) {
   std::vector<PlacedCandidate*> order;
   order.reserve(placed.size());

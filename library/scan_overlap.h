@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "library/scan_candidate.h"
@@ -13,3 +14,5 @@
 // their index and rows' data; low ones then, in position order, cover their index only
 // and never drop a high or medium one.
 std::size_t DropInnerCandidates(std::vector<PlacedCandidate>& placed);
+// Whether `position` lies inside what a high or medium candidate kept so far covers.
+bool InsideCredible(const std::vector<PlacedCandidate>& placed, std::int64_t position);

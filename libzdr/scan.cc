@@ -59,8 +59,8 @@ Candidate CandidateOf(const ScanCandidate& found) {
   return candidate;
 }
 
-Result<std::vector<Candidate>> ScanOpenFile(Session& at, FileHandle file,
-                                            const ScanOptions& options, detail::CallContext& call) {
+Result<ScanReport> ScanOpenFile(Session& at, FileHandle file, const ScanOptions& options,
+                                detail::CallContext& call) {
   std::int64_t size = 0;
   if (!FileSize(at, file, size)) return call.Failed();
   InOrderReader reader(at, file);
@@ -72,10 +72,12 @@ Result<std::vector<Candidate>> ScanOpenFile(Session& at, FileHandle file,
     Failed(call.Core(), outcome.Error, {});
     return call.Failed();
   }
-  std::vector<Candidate> candidates;
+  ScanReport report;
   for (const ScanCandidate& found : outcome.Result.Candidates)
-    candidates.push_back(CandidateOf(found));
-  return candidates;
+    report.candidates.push_back(CandidateOf(found));
+  report.dropped = outcome.Result.Dropped;
+  report.low_left_out = outcome.Result.LowLeftOut;
+  return report;
 }
 }  // namespace
 
@@ -91,17 +93,17 @@ const char* to_string(Confidence confidence) {
   return "low";
 }
 
-Result<std::vector<Candidate>> scan(const std::filesystem::path& path, const ScanOptions& options) {
+Result<ScanReport> scan(const std::filesystem::path& path, const ScanOptions& options) {
   detail::CallContext call(path, {}, "scan");
   if (path.empty()) return call.Refused(ErrorKind::invalid_argument, "an empty path");
   FileTable files;
   Session at{call.Core(), files};
   FileHandle file = NO_FILE;
   if (!OpenHostFile(at, path.string(), OpenMode::Existing, file)) return call.Failed();
-  auto candidates = ScanOpenFile(at, file, options, call);
+  auto report = ScanOpenFile(at, file, options, call);
   const bool closed = CloseFile(at, file);
-  if (candidates && !closed) return call.Failed();
-  return candidates;
+  if (report && !closed) return call.Failed();
+  return report;
 }
 
 }  // namespace zdr

@@ -19,10 +19,10 @@ TEST(ApiScan, FindsAZdrtoolLibraryBehindOtherBytes) {
   ASSERT_EQ(RunTool(dir.Path(), {"a", "GAME.EXE", "6000", "?.TXT"}).Status, 0);
   auto found = zdr::scan(dir / "GAME.EXE");
   ASSERT_TRUE(found.ok()) << found.error().message();
-  ASSERT_FALSE(found->empty());
+  ASSERT_FALSE(found->candidates.empty());
   // zdrtool's new-library habit leaves a default index at 0 as well; the library itself
   // is the one at 6000.
-  const zdr::Candidate& library = found->back();
+  const zdr::Candidate& library = found->candidates.back();
   EXPECT_EQ(library.position, 6000);
   EXPECT_EQ(library.confidence, zdr::Confidence::high);
   EXPECT_EQ(library.file_count, 2);

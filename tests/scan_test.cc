@@ -491,6 +491,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScanTiers, ::testing::ValuesIn(TIER_CASES),
                            return std::to_string(info.index);
                          });
 
+// Without All the low candidates are counted, not kept, and none of them is counted as
+// dropped; with All the same ones are kept, the places inside them dropped.
+TEST(ScanLowCandidates, AreCountedButNotKeptWithoutAll) {
+  // An empty index under another title is a low candidate (and so are places inside it,
+  // dropped in its favour); bytes of 0xFF far from it hold none.
+  std::string low = DefaultIndexBytes();
+  PutStr(low, layout::TITLE, "GAME DATA");
+  const std::size_t copies = 40, spacing = 5000;
+  std::string file(copies * spacing, '\xFF');
+  for (std::size_t n = 0; n < copies; ++n) file.replace(1000 + n * spacing, low.size(), low);
+
+  const ScanOutcome plain = ScanBytes(file);
+  ASSERT_EQ(plain.Error, 0);
+  EXPECT_TRUE(plain.Result.Candidates.empty());
+  EXPECT_EQ(plain.Result.LowLeftOut, copies);
+
+  const ScanOutcome all = ScanBytes(file, true);
+  ASSERT_EQ(all.Error, 0);
+  EXPECT_EQ(all.Result.LowLeftOut, 0u);
+  EXPECT_EQ(plain.Result.Dropped, 0u);
+  EXPECT_GT(all.Result.Dropped, 0u);
+  ASSERT_EQ(all.Result.Candidates.size(), copies);
+  for (std::size_t n = 0; n < copies; ++n) {
+    const ScanCandidate& found = all.Result.Candidates[n];
+    EXPECT_EQ(found.Tier, Confidence::Low);
+    EXPECT_EQ(static_cast<std::size_t>(found.Position) / spacing, n) << found.Position;
+  }
+}
+
 // Too small for an index: nothing, and no error; exactly one index long: judged.
 TEST(ScanSmallFiles, NeedAWholeIndex) {
   const std::string index = DefaultIndexBytes();

@@ -164,6 +164,49 @@ TEST(ZdrRead, CheckNamesEachFindingWithItsKindAndSlot) {
   EXPECT_NE(plain.Out.find("negative #1: "), std::string::npos) << plain.Out;
 }
 
+// The last line on standard error counts, over all the files, the candidates dropped
+// inside another (a library stored as an entry of another) and the low ones not shown;
+// nothing is said when every candidate found was shown.
+TEST(ZdrRead, ScanEndsWithWhatItDroppedAndLeftOut) {
+  TempDir dir;
+  MakeExampleLibrary(dir.Path());
+  const std::string library = ReadBytes(dir / "demo.lib");
+  std::filesystem::create_directory(dir / "outer");
+  WriteBytes(dir / "outer" / "INNER.LIB", library);
+  ASSERT_EQ(RunZdrtool(dir / "outer", {"a", "outer.lib", "0", "INNER.LIB"}).Status, 0);
+  // Cut before its one row's data ends: a low candidate only.
+  WriteBytes(dir / "cut.bin", library.substr(0, 2437 + 1));
+  const std::string high = "0 0x0 high 1 Varnolt Zandrel [ZDR] - Data File\n";
+  const std::string low = "0 0x0 low 1 Varnolt Zandrel [ZDR] - Data File\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {{"scan", "outer/outer.lib"}, 0, high, "zdr: scan: candidates dropped inside others: 1\n"},
+      {{"scan", "cut.bin"},
+       1,
+       "",
+       "zdr: scan: candidates dropped inside others: 0, low candidates left out: 1 (see "
+       "--all)\n"},
+      {{"scan", "--all", "cut.bin"}, 1, low, ""},
+      {{"scan", "outer/outer.lib", "cut.bin"},
+       0,
+       "outer/outer.lib: " + high,
+       "zdr: scan: candidates dropped inside others: 1, low candidates left out: 1 (see "
+       "--all)\n"},
+      {{"scan", "demo.lib"}, 0, high, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.at(1) + " " + c.args.back());
+    const ZdrRun run = RunZdr(dir.Path(), c.args);
+    EXPECT_EQ(run.Status, c.status);
+    EXPECT_EQ(run.Out, c.out);
+    EXPECT_EQ(run.Err, c.err);
+  }
+}
+
 TEST(ZdrRead, AutoPositionTakesTheOneSoundLibraryOnly) {
   TempDir dir;
   const ExampleLibrary example = MakeExampleLibrary(dir.Path());

@@ -29,14 +29,14 @@ void ReportCandidates(const std::string& command, const LibraryChoice& choice,
 }  // namespace
 
 std::optional<std::int64_t> FoundPosition(const std::string& command, const LibraryChoice& choice) {
-  const zdr::Result<std::vector<zdr::Candidate>> found = zdr::scan(choice.path);
+  const zdr::Result<zdr::ScanReport> found = zdr::scan(choice.path);
   if (!found) {
     Report(command, Describe(found.error()));
     return std::nullopt;
   }
-  const std::vector<zdr::Candidate> high = HighOnes(*found);
+  const std::vector<zdr::Candidate> high = HighOnes(found->candidates);
   if (high.size() == 1) return high.front().position;
-  ReportCandidates(command, choice, *found, high.size());
+  ReportCandidates(command, choice, found->candidates, high.size());
   return std::nullopt;
 }
 

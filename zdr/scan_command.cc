@@ -36,20 +36,14 @@ std::string JsonCandidate(const std::string& file, const zdr::Candidate& candida
 
 struct FileResult {
   std::string text;
-  std::size_t found = 0;    // high and medium candidates
-  std::size_t dropped = 0;  // low ones left out
+  std::size_t found = 0;  // high and medium candidates
 };
 
 FileResult Candidates(const std::string& file, const std::vector<zdr::Candidate>& candidates,
                       const ScanRequest& request, bool named) {
   FileResult result;
   for (const zdr::Candidate& candidate : candidates) {
-    const bool low = candidate.confidence == zdr::Confidence::low;
-    if (!low) ++result.found;
-    if (low && !request.all) {
-      ++result.dropped;
-      continue;
-    }
+    if (candidate.confidence != zdr::Confidence::low) ++result.found;
     if (request.json)
       result.text += JsonCandidate(file, candidate, request.codepage);
     else
@@ -58,30 +52,43 @@ FileResult Candidates(const std::string& file, const std::vector<zdr::Candidate>
   return result;
 }
 
+// What the files' scans found and did not show, said once after all of them; nothing
+// when every candidate found was shown.
+void ReportLeftOut(std::size_t dropped, std::size_t lowLeftOut) {
+  if (dropped == 0 && lowLeftOut == 0) return;
+  std::string line = "candidates dropped inside others: " + std::to_string(dropped);
+  if (lowLeftOut > 0)
+    line += ", low candidates left out: " + std::to_string(lowLeftOut) + " (see --all)";
+  Report("scan", line);
+}
+
 ExitStatus RunScan(const ScanRequest& request) {
   bool unreadable = false;
-  std::size_t found = 0, dropped = 0;
+  std::size_t found = 0, dropped = 0, lowLeftOut = 0;
   Progress progress("scan", request.files.size());
   for (std::size_t i = 0; i < request.files.size(); ++i) {
     const std::string& file = request.files[i];
     progress.Begin(i, Printable(file));
     zdr::ScanOptions options;
-    options.all = true;  // the low ones are counted even when they are not shown
-    const zdr::Result<std::vector<zdr::Candidate>> candidates = zdr::scan(file, options);
-    if (!candidates) {
-      Report("scan", Describe(candidates.error()));
+    // Low candidates are asked for only to be shown: a scan without them keeps none, so
+    // its memory stays the same whatever the file's size.
+    options.all = request.all;
+    const zdr::Result<zdr::ScanReport> report = zdr::scan(file, options);
+    if (!report) {
+      Report("scan", Describe(report.error()));
       unreadable = true;
       continue;
     }
-    const FileResult result = Candidates(file, *candidates, request, request.files.size() > 1);
+    const FileResult result =
+        Candidates(file, report->candidates, request, request.files.size() > 1);
     WriteOut(result.text);
     found += result.found;
-    dropped += result.dropped;
+    dropped += report->dropped;
+    lowLeftOut += report->low_left_out;
   }
   const bool written = FinishOut();
   if (!written) Report("scan", "standard output: write error");
-  if (dropped > 0)
-    Report("scan", std::to_string(dropped) + " low candidate(s) left out (--all shows them)");
+  ReportLeftOut(dropped, lowLeftOut);
   if (unreadable || !written) return UNUSABLE;
   return found > 0 ? DONE : PARTLY;
 }

@@ -21,7 +21,6 @@
 // sweep can tell the library's open and its closing from the edit.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/lock_probe_posix.h"
 #include "zdr/zdr.h"
 
 namespace {
@@ -64,21 +64,6 @@ long OpenFiles() {
   }
   ::closedir(dir);
   return count;
-}
-
-// Whether a second open file of the library finds it locked: the exclusive whole-file
-// lock, or any byte-range lock of another open file.
-bool LockHeld(const std::string& library) {
-  const int fd = ::open(library.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;  // nothing there to lock
-  bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-  if (!held) ::flock(fd, LOCK_UN);
-  struct flock range = {};
-  range.l_type = F_WRLCK;
-  range.l_whence = SEEK_SET;
-  if (::fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK) held = true;
-  ::close(fd);
-  return held;
 }
 
 std::optional<std::vector<std::byte>> ReadData(const char* path) {

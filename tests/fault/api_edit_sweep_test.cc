@@ -62,12 +62,6 @@ bool MayBeWorkedAround(Breakage how, const std::string& op) {
                                           op == "hidden-sync" || op == "publish"));
 }
 
-// A read's shared lock that could not be let go once the bytes were read: the read
-// stands (its bytes are right), and the library's next call takes the lock anew.
-bool MayGoUnreported(const std::string& op, const std::string& phase) {
-  return op == "unlock" && phase.empty();
-}
-
 // The API's kind for the DOS error a broken operation reports.
 std::string KindOf(int dosCode) { return dosCode == 101 ? "the device is full" : "device error"; }
 
@@ -87,8 +81,7 @@ class ApiEditSweep : public ::testing::TestWithParam<Param> {
     std::string problem;
     const bool reported = run.Status == 1 && !report.Done && !report.ErrorKind.empty();
     // The library's closing, once the edit returned, changes nothing that was reported.
-    const bool mayGoOn =
-        phase == "after" || MayBeWorkedAround(How(), op) || MayGoUnreported(op, phase);
+    const bool mayGoOn = phase == "after" || MayBeWorkedAround(How(), op);
     if (run.Status >= 128)
       problem += "the driver was killed by signal " + std::to_string(run.Status - 128) + "; ";
     else if (!reported && !(mayGoOn && run.Status == 0 && report.Done))
@@ -99,12 +92,14 @@ class ApiEditSweep : public ::testing::TestWithParam<Param> {
         problem += "it reported " + report.ErrorKind + " " + std::to_string(report.DosCode) +
                    " instead of " + KindOf(code) + " " + std::to_string(code) + "; ";
     }
-    // A close or an unlock that failed may leave its own file open or its own lock held
-    // (nothing but closing the library's handle lets that go, which the library does
-    // when it is closed); nothing else may stay behind.
-    if (report.FilesLeft != 0 && !(op == "close" && report.FilesLeft == 1))
+    // A close that failed may leave its own file open; a lock that could not be let go
+    // is let go by closing the library's handle (one file fewer, opened again by the
+    // library's next call). No lock stays, and nothing else.
+    const bool ownFile = (op == "close" && report.FilesLeft == 1) ||
+                         (op == "unlock" && report.FilesLeft == -1);
+    if (report.FilesLeft != 0 && !ownFile)
       problem += std::to_string(report.FilesLeft) + " file(s) left open; ";
-    if (!report.LockFree && op != "unlock") problem += "the library left locked; ";
+    if (!report.LockFree) problem += "the library left locked; ";
     std::string readBack;
     const std::optional<std::size_t> state = ReadsBackAs(dir, Place(), {&before, &after}, readBack);
     if (!state)

@@ -6,15 +6,17 @@
 //   api_edit LIB POS replace NAME DATAFILE     the entry's data made DATAFILE's bytes
 //   api_edit LIB POS remove NAME
 //   api_edit LIB POS rename NAME NEWNAME
+//   api_edit LIB POS compact                   the library rewritten without holes
 //
 // DATAFILE is read by the driver itself before the library is opened, outside the host
 // table, so a sweep breaks only what the library and its edit ask of the host.
 //
-// Standard output: "done SLOT" or "error KIND DOS OPERATION" for the open and the edit,
-// then what the edit left behind while the library is still open: "files-left N" (files
-// the process holds beyond those it held once the library was open, pipes not counted) and "lock
-// free" or "lock held" (a lock of another open file of the library, whole-file or byte range, would
-// keep a second program out). Status: 0 done, 1 the API reported an error, 2 a usage error.
+// Standard output: "done SLOT" ("done" alone for compact) or "error KIND DOS OPERATION"
+// for the open and the edit, then what the edit left behind while the library is still
+// open: "files-left N" (files the process holds beyond those it held once the library was
+// open, pipes not counted) and "lock free" or "lock held" (a lock of another open file of
+// the library, whole-file or byte range, would keep a second program out). Status: 0
+// done, 1 the API reported an error, 2 a usage error.
 //
 // Under the fault seam, the phases of the run go to ZDR_FAULT_LOG as lines of their own
 // ("phase edit" before the edit's first host call, "phase after" behind its last), so a
@@ -91,6 +93,12 @@ int Done(std::uint16_t slot) {
 int Edit(zdr::Library& library, const std::vector<std::string>& args,
          const std::optional<std::vector<std::byte>>& data) {
   const std::string& op = args[0];
+  if (op == "compact") {
+    const zdr::Status compacted = library.compact();
+    if (!compacted) return Report(compacted.error());
+    std::printf("done\n");
+    return 0;
+  }
   if (op == "add-bytes") {
     const auto added = library.add_bytes(args[1], *data);
     return added ? Done(added->slot) : Report(added.error());
@@ -119,13 +127,14 @@ bool ValidArgs(const std::vector<std::string>& args) {
   const std::string& op = args[0];
   if (op == "add-file") return args.size() == 2 || args.size() == 3;
   if (op == "remove") return args.size() == 2;
+  if (op == "compact") return args.size() == 1;
   return (op == "add-bytes" || op == "replace" || op == "rename") && args.size() == 3;
 }
 
 int Usage() {
   std::fprintf(stderr,
                "usage: api_edit LIB POS add-bytes NAME DATAFILE | add-file FILE [NAME] |"
-               " replace NAME DATAFILE | remove NAME | rename NAME NEWNAME\n");
+               " replace NAME DATAFILE | remove NAME | rename NAME NEWNAME | compact\n");
   return 2;
 }
 }  // namespace

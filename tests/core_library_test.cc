@@ -296,8 +296,7 @@ const FailedUnlock FAILED_UNLOCKS[] = {
        return library->ReadAt(context, INDEX_POS, bytes, sizeof bytes, got);
      }},
     {"the open's index read",
-     [](CoreLibraryUnlock& test, std::unique_ptr<SharedLibrary>& library,
-        CallerContext& context) {
+     [](CoreLibraryUnlock& test, std::unique_ptr<SharedLibrary>& library, CallerContext& context) {
        library.reset();
        FailNextUnlock();
        library = test.OpenForEdit(context);

@@ -100,8 +100,8 @@ class ApiEditSweep : public ::testing::TestWithParam<Param> {
     // A close that failed may leave its own file open; a lock that could not be let go
     // is let go by closing the library's handle (one file fewer, opened again by the
     // library's next call). No lock stays, and nothing else.
-    const bool ownFile = (op == "close" && report.FilesLeft == 1) ||
-                         (op == "unlock" && report.FilesLeft == -1);
+    const bool ownFile =
+        (op == "close" && report.FilesLeft == 1) || (op == "unlock" && report.FilesLeft == -1);
     if (report.FilesLeft != 0 && !ownFile)
       problem += std::to_string(report.FilesLeft) + " file(s) left open; ";
     if (!report.LockFree) problem += "the library left locked; ";

@@ -58,12 +58,13 @@ const std::vector<ApiEdit>& ApiEdits() {
        {"rename", "OLD2.BIN", "NEWNAME.BIN"},
        {BEFORE[0], {"NEWNAME.BIN", BEFORE[1].Bytes}, BEFORE[2]},
        false},
-      // The first entry removed leaves a hole at the front, so the other two move.
+      // The first entry removed leaves a hole at the front, so the other two move (their
+      // bytes through the host's copy, from the old file to the new one).
       {"compact after the first entry was removed",
        "Compact",
        {"compact"},
        {BEFORE[1], BEFORE[2]},
-       false,
+       true,
        {"remove", "OLD1.TXT"},
        {BEFORE[1], BEFORE[2]},
        true,

@@ -205,9 +205,12 @@ bool OpenOrCreateOnce(Session& at, const LibraryName& name, const ResolvedName& 
 }  // namespace
 
 bool NameLeadsToLocked(Session& at, const ResolvedName& where, FileHandle library, bool& leads) {
+  return NameLeadsTo(at, where, at.Files.SlotOf(library), leads);
+}
+
+bool NameLeadsTo(Session& at, const ResolvedName& where, const OpenFileSlot* slot, bool& leads) {
   leads = true;
   if (!HOST_REPLACES_NAMES || where.Standard) return true;
-  const OpenFileSlot* slot = at.Files.SlotOf(library);
   if (!slot || !slot->Identified) return true;
   NameInfo named;
   if (const int error = Host.Stat(where.Path.c_str(), true, &named))

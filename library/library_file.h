@@ -42,6 +42,11 @@ struct OpenedLibrary {
 [[nodiscard]] bool NameLeadsToLocked(Session& at, const ResolvedName& where, FileHandle library,
                                      bool& leads);
 
+// The same look for a file known by the slot it had in the table (`file`: its identity;
+// nullptr where none is known), which may be closed since.
+[[nodiscard]] bool NameLeadsTo(Session& at, const ResolvedName& where, const OpenFileSlot* file,
+                               bool& leads);
+
 // How many times an open finds its library replaced under it before it gives up (failure
 // 33): each time another run compacted it in the meantime.
 inline constexpr int LIBRARY_REOPENS = 8;

@@ -26,6 +26,46 @@ HostHandle SharedLibrary::HostFile() const {
   return const_cast<FileTable&>(files_).HostFileOf(handle_);
 }
 
+// Lets the lock on the library's handle go. A host that will not is left no lock to keep
+// all the same: the handle is closed (which lets every lock it holds go, on every host),
+// so no other program waits for a lock nobody means to hold; the next call opens the
+// file again. 0, or the host's error.
+int SharedLibrary::LetGoOfLock() {
+  const int error = Host.Unlock(HostFile());
+  if (error == 0 || error == HOST_NOT_SUPPORTED) return 0;
+  if (const OpenFileSlot* slot = files_.SlotOf(handle_)) {
+    closed_ = *slot;
+    closed_.Buffer = nullptr;
+  }
+  closed_.InUse = true;
+  (void)files_.Close(handle_);
+  handle_ = NO_FILE;
+  return error;
+}
+
+// The file whose handle LetGoOfLock closed, opened again by its name. A read goes on
+// only where the name still leads to that file, the one the snapshot describes; an edit
+// takes the file the name leads to now, which LockForEdit looks at again once locked.
+bool SharedLibrary::Reopen(Session& at, LibraryIntent forCall) {
+  if (handle_ != NO_FILE) return true;
+  if (!closed_.InUse) return Failed(at.Context, {INVALID_HANDLE, FailureKind::Refused, {}});
+  OpenAttempt again;
+  if (!TryOpenHostFile(at, path_, OpenMode::Existing, again)) return false;
+  if (again.Handle == NO_FILE) return Failed(at.Context, again.Error, {});
+  bool leads = true;
+  if (forCall == LibraryIntent::Read && !NameLeadsTo(at, {false, path_}, &closed_, leads)) {
+    (void)CloseFile(at, again.Handle);
+    return false;
+  }
+  if (!leads) {
+    (void)CloseFile(at, again.Handle);
+    return Failed(at.Context, {FILE_NOT_FOUND, FailureKind::Refused, {}});
+  }
+  handle_ = again.Handle;
+  closed_ = {};
+  return true;
+}
+
 // The handle is kept for the library's life; locks are per operation, so a library just
 // made (which the protocol leaves locked) lets its lock go here.
 bool SharedLibrary::OpenFile(OperationContext& context, const std::string& hostPath) {
@@ -74,6 +114,14 @@ bool SharedLibrary::EnterShared(OperationContext& context) {
   }
   taking_ = true;
   guard.unlock();
+  // No other read is under way while the lock is taken, so none uses the handle.
+  Session at{context, files_};
+  if (!Reopen(at, LibraryIntent::Read)) {
+    guard.lock();
+    taking_ = false;
+    sharedLockChanged_.notify_all();
+    return false;
+  }
   const int error = WaitForLock(HostFile(), LockKind::Shared, &context);
   guard.lock();
   taking_ = false;
@@ -89,14 +137,16 @@ bool SharedLibrary::EnterShared(OperationContext& context) {
   return Failed(context, error, {});
 }
 
-void SharedLibrary::LeaveShared(OperationContext& context) {
+// False where the lock could not be let go (the last reader's call reports it).
+bool SharedLibrary::LeaveShared(OperationContext& context) {
   std::lock_guard<std::mutex> guard(sharedLock_);
+  bool left = true;
   if (--readers_ == 0) {
     admitted_ = 0;
-    const int error = Host.Unlock(HostFile());
-    if (error != 0 && error != HOST_NOT_SUPPORTED) (void)Failed(context, error, {});
+    if (const int error = LetGoOfLock()) left = Failed(context, error, {});
   }
   sharedLockChanged_.notify_all();
+  return left;
 }
 
 MasterIndex SharedLibrary::Snapshot() const {
@@ -127,8 +177,8 @@ bool SharedLibrary::ReadAt(OperationContext& context, std::int64_t position, voi
     if (io.Done == 0) break;
     got += io.Done;
   }
-  LeaveShared(context);
-  return done;
+  const bool left = LeaveShared(context);
+  return done && left;
 }
 
 bool SharedLibrary::Reread(OperationContext& context) {
@@ -149,13 +199,13 @@ bool SharedLibrary::LockForEdit(Session& at) {
     if (!LockFile(at, handle_, LockKind::Exclusive)) return false;
     bool leads = true;
     if (!NameLeadsToLocked(at, {false, path_}, handle_, leads)) {
-      (void)Host.Unlock(HostFile());
+      (void)LetGoOfLock();
       return false;
     }
     if (leads) return true;
     OpenAttempt again;
     if (!TryOpenHostFile(at, path_, OpenMode::Existing, again) || again.Handle == NO_FILE) {
-      (void)Host.Unlock(HostFile());
+      (void)LetGoOfLock();
       return again.Handle == NO_FILE && again.Error ? Failed(at.Context, again.Error, {}) : false;
     }
     // The close lets the old file's lock go.
@@ -172,7 +222,7 @@ bool SharedLibrary::Edit(OperationContext& context, LibraryEdit& edit) {
     return Failed(context, {ACCESS_DENIED, FailureKind::Refused, {}});
   std::unique_lock<std::shared_mutex> exclusive(edits_);
   Session at{context, files_};
-  if (!LockForEdit(at)) return false;
+  if (!Reopen(at, LibraryIntent::Edit) || !LockForEdit(at)) return false;
   edit.library_ = this;
   edit.exclusive_ = std::move(exclusive);
   if (!LoadOrRecoverIndex(at, {handle_, false}, indexPos_, options_, edit.index_)) {
@@ -183,6 +233,7 @@ bool SharedLibrary::Edit(OperationContext& context, LibraryEdit& edit) {
 }
 
 bool SharedLibrary::Close(OperationContext& context) {
+  closed_ = {};
   if (handle_ == NO_FILE) return true;
   Session at{context, files_};
   const FileHandle handle = handle_;
@@ -218,10 +269,10 @@ bool LibraryEdit::Release(OperationContext& context) {
   SharedLibrary& library = *library_;
   library_ = nullptr;
   const int pending = library.files_.WriteOut(library.handle_);
-  const int unlocked = Host.Unlock(library.HostFile());
+  const int unlocked = library.LetGoOfLock();
   exclusive_ = {};
   if (pending) return Failed(context, pending, {});
-  if (unlocked != 0 && unlocked != HOST_NOT_SUPPORTED) return Failed(context, unlocked, {});
+  if (unlocked) return Failed(context, unlocked, {});
   return true;
 }
 

@@ -11,7 +11,12 @@
 // 100 a short read, 101 a full disk, 150-162 device errors), Kind says what kind it was
 // (TimedOut where a lock wait reached the context's limit, Cancelled where the context's
 // flag stopped it) and Site where it happened. A failed call has closed every file it
-// opened and let go every lock it took; the library itself stays open and usable.
+// opened and let go every lock it took; the library itself stays open and usable. Where
+// the host would not let a lock go, the call that took it closes the library's handle
+// (closing lets its locks go) and reports the failure; the next call opens the file again
+// by its name: a read only where the name still leads to the file the snapshot was read
+// from (else failure 2, FailureKind::Refused), an edit to whatever file the name leads to
+// now, as an edit does once another program compacted the library.
 //
 // Thread rules: Snapshot, Reread and ReadAt may run in any number of threads at once;
 // an Edit excludes them and every other Edit for its length (they wait for it in the
@@ -141,8 +146,10 @@ class SharedLibrary {
 
   bool OpenFile(OperationContext& context, const std::string& hostPath);
   bool EnterShared(OperationContext& context);
-  void LeaveShared(OperationContext& context);
+  bool LeaveShared(OperationContext& context);
   HostHandle HostFile() const;
+  int LetGoOfLock();
+  bool Reopen(Session& at, LibraryIntent forCall);
 
   std::string path_;
   std::int32_t indexPos_;
@@ -150,6 +157,9 @@ class SharedLibrary {
   LibraryOptions options_;
   FileTable files_;
   FileHandle handle_ = NO_FILE;
+  // The file behind a handle closed because its lock could not be let go (InUse: there
+  // is one, to open again by path_).
+  OpenFileSlot closed_{};
 
   // Readers of this process share one host lock (a host lock belongs to the open file,
   // not the thread): the first takes it, the last lets it go. So that a writer of another

@@ -259,4 +259,120 @@ TEST_F(CoreLibrary, ANewLibraryHasOneIndexWithDataRightBehindIt) {
             nullptr);
   EXPECT_EQ(reading.First().Code, FILE_NOT_FOUND);
 }
+// The host's unlock of the library's handle fails once, at the end of a read by
+// position, of the open's index read, or of an edit: the call reports it, and closing
+// the handle lets the lock go, so a zdrtool run adds at once (with the lock held it would
+// wait for it). The library's next call opens its file again by its name.
+int (*realUnlock)(HostHandle) = nullptr;
+bool unlockFailsNext = false;
+
+void FailNextUnlock() {
+  realUnlock = Host.Unlock;
+  unlockFailsNext = true;
+  Host.Unlock = [](HostHandle file) {
+    if (!unlockFailsNext) return realUnlock(file);
+    unlockFailsNext = false;
+    return GENERAL_FAILURE;
+  };
+}
+
+class CoreLibraryUnlock : public CoreLibrary {
+ public:
+  using CoreLibrary::OpenForEdit;
+};
+
+struct FailedUnlock {
+  const char* Title;
+  bool (*Call)(CoreLibraryUnlock& test, std::unique_ptr<SharedLibrary>& library,
+               CallerContext& context);
+};
+
+const FailedUnlock FAILED_UNLOCKS[] = {
+    {"a read by position",
+     [](CoreLibraryUnlock&, std::unique_ptr<SharedLibrary>& library, CallerContext& context) {
+       char bytes[16];
+       std::size_t got = 0;
+       FailNextUnlock();
+       return library->ReadAt(context, INDEX_POS, bytes, sizeof bytes, got);
+     }},
+    {"the open's index read",
+     [](CoreLibraryUnlock& test, std::unique_ptr<SharedLibrary>& library, CallerContext& context) {
+       library.reset();
+       FailNextUnlock();
+       library = test.OpenForEdit(context);
+       return library != nullptr;
+     }},
+    {"an edit's commit",
+     [](CoreLibraryUnlock&, std::unique_ptr<SharedLibrary>& library, CallerContext& context) {
+       LibraryEdit edit;
+       EXPECT_TRUE(library->Edit(context, edit));
+       edit.Index().Entry(1).Name.Assign("FIRST");
+       FailNextUnlock();
+       return edit.Commit(context);
+     }},
+};
+
+TEST_F(CoreLibraryUnlock, AFailedUnlockIsReportedAndLeavesNoLock) {
+  const std::string added = "adding NEW.TXT to LIB.ZDR -OK\r\n\r\n1 file(s) added.\r\n";
+  for (const FailedUnlock& failed : FAILED_UNLOCKS) {
+    SCOPED_TRACE(failed.Title);
+    WriteBytes(library_, BuildLibrary(FILES, INDEX_POS));
+    WriteBytes(dir_.Path() / "NEW.TXT", PatternBytes(900, 5));
+    CallerContext opening;
+    std::unique_ptr<SharedLibrary> library = OpenForEdit(opening);
+    ASSERT_NE(library, nullptr);
+    CallerContext context;
+    EXPECT_FALSE(failed.Call(*this, library, context));
+    RestoreHostDefaults();
+    EXPECT_EQ(context.First().Code, GENERAL_FAILURE);
+    if (library) {
+      EXPECT_EQ(library->OpenFiles(), 0) << "the handle that held the lock";
+    }
+    // Checked first: with the lock held, the zdrtool run below would wait for it.
+    ASSERT_TRUE(LockIsFree(library_));
+    const ToolRun run =
+        RunTool(dir_.Path(), {"a", "LIB.ZDR", std::to_string(INDEX_POS), "NEW.TXT"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, added);
+    if (!library) continue;
+    CallerContext again;
+    ASSERT_TRUE(library->Reread(again));
+    EXPECT_EQ(library->Snapshot().FileCount.Get(), FILES.size() + 1) << "zdrtool's add";
+    EXPECT_EQ(library->OpenFiles(), 1);
+    EXPECT_TRUE(LockIsFree(library_));
+  }
+}
+
+// Once its handle was closed for a lock it could not let go, the library opens its file
+// again by its name; a name that now leads to another file is refused for reading (the
+// snapshot is the old file's), while an edit follows the name as after a compaction.
+TEST_F(CoreLibraryUnlock, AReopenedNameThatLeadsElsewhereIsRefusedForReading) {
+  CallerContext opening;
+  const auto library = OpenForEdit(opening);
+  ASSERT_NE(library, nullptr);
+  char bytes[16];
+  std::size_t got = 0;
+  CallerContext reading;
+  FailNextUnlock();
+  EXPECT_FALSE(library->ReadAt(reading, 0, bytes, sizeof bytes, got));
+  RestoreHostDefaults();
+  WriteBytes(dir_.Path() / "OTHER.ZDR",
+             BuildLibrary({{"OTHER.TXT", PatternBytes(10, 8)}}, INDEX_POS));
+  fs::rename(dir_.Path() / "OTHER.ZDR", library_);
+  CallerContext refused;
+  EXPECT_FALSE(library->ReadAt(refused, 0, bytes, sizeof bytes, got));
+  EXPECT_EQ(refused.First().Code, FILE_NOT_FOUND);
+  EXPECT_EQ(refused.First().Kind, FailureKind::Refused);
+  EXPECT_EQ(library->OpenFiles(), 0);
+  EXPECT_TRUE(LockIsFree(library_));
+  CallerContext editing;
+  LibraryEdit edit;
+  ASSERT_TRUE(library->Edit(editing, edit));
+  EXPECT_EQ(edit.Index().FileCount.Get(), 1u) << "the file the name leads to";
+  ASSERT_TRUE(edit.Commit(editing));
+  CallerContext after;
+  EXPECT_TRUE(library->ReadAt(after, 0, bytes, sizeof bytes, got));
+  EXPECT_EQ(library->OpenFiles(), 1);
+  EXPECT_TRUE(LockIsFree(library_));
+}
 }  // namespace

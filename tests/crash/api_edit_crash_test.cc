@@ -54,13 +54,13 @@ class ApiEditCrashStates
   // plain driver, its result checked against the entries it must hold).
   void SetUp() override {
     TempDir dir(Scratch::Memory);
-    PrepareLibrary(dir.Path(), Place());
-    before_ = ReadingNow(dir.Path(), Place(), EntriesBefore());
+    PrepareLibrary(dir.Path(), Place(), Edit());
+    before_ = ReadingNow(dir.Path(), Place(), EntriesBefore(Edit()), Edit().ExactBytes);
     RunOptions options;
     options.Program = ZDR_API_EDIT_PATH;
     const ToolRun edited = RunTool(dir.Path(), DriverArgs(Place(), Edit()), options);
     ASSERT_EQ(edited.Status, 0) << edited.Out;
-    after_ = ReadingNow(dir.Path(), Place(), Edit().After);
+    after_ = ReadingNow(dir.Path(), Place(), Edit().After, Edit().ExactBytes);
     std::string problem;
     ASSERT_EQ(ReadsBackAs(dir.Path(), Place(), {&after_}, problem), 0u) << problem;
   }
@@ -85,7 +85,7 @@ std::string KeyOf(const CutState& state) {
 
 TEST_P(ApiEditCrashStates, ReadBackAsTheOldLibraryOrTheNewOne) {
   TempDir dir;
-  PrepareLibrary(dir.Path(), Place());
+  PrepareLibrary(dir.Path(), Place(), Edit());
   struct stat st;
   ASSERT_EQ(::stat((dir / API_LIBRARY).c_str(), &st), 0);
   const FileBefore before{static_cast<std::uint64_t>(st.st_ino), ReadBytes(dir / API_LIBRARY)};

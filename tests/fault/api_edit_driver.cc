@@ -6,22 +6,23 @@
 //   api_edit LIB POS replace NAME DATAFILE     the entry's data made DATAFILE's bytes
 //   api_edit LIB POS remove NAME
 //   api_edit LIB POS rename NAME NEWNAME
+//   api_edit LIB POS compact                   the library rewritten without holes
 //
 // DATAFILE is read by the driver itself before the library is opened, outside the host
 // table, so a sweep breaks only what the library and its edit ask of the host.
 //
-// Standard output: "done SLOT" or "error KIND DOS OPERATION" for the open and the edit,
-// then what the edit left behind while the library is still open: "files-left N" (files
-// the process holds beyond those it held once the library was open, pipes not counted) and "lock
-// free" or "lock held" (a lock of another open file of the library, whole-file or byte range, would
-// keep a second program out). Status: 0 done, 1 the API reported an error, 2 a usage error.
+// Standard output: "done SLOT" ("done" alone for compact) or "error KIND DOS OPERATION"
+// for the open and the edit, then what the edit left behind while the library is still
+// open: "files-left N" (files the process holds beyond those it held once the library was
+// open, pipes not counted) and "lock free" or "lock held" (a lock of another open file of
+// the library, whole-file or byte range, would keep a second program out). Status: 0
+// done, 1 the API reported an error, 2 a usage error.
 //
 // Under the fault seam, the phases of the run go to ZDR_FAULT_LOG as lines of their own
 // ("phase edit" before the edit's first host call, "phase after" behind its last), so a
 // sweep can tell the library's open and its closing from the edit.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/lock_probe_posix.h"
 #include "zdr/zdr.h"
 
 namespace {
@@ -66,21 +68,6 @@ long OpenFiles() {
   return count;
 }
 
-// Whether a second open file of the library finds it locked: the exclusive whole-file
-// lock, or any byte-range lock of another open file.
-bool LockHeld(const std::string& library) {
-  const int fd = ::open(library.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;  // nothing there to lock
-  bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-  if (!held) ::flock(fd, LOCK_UN);
-  struct flock range = {};
-  range.l_type = F_WRLCK;
-  range.l_whence = SEEK_SET;
-  if (::fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK) held = true;
-  ::close(fd);
-  return held;
-}
-
 std::optional<std::vector<std::byte>> ReadData(const char* path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -106,6 +93,12 @@ int Done(std::uint16_t slot) {
 int Edit(zdr::Library& library, const std::vector<std::string>& args,
          const std::optional<std::vector<std::byte>>& data) {
   const std::string& op = args[0];
+  if (op == "compact") {
+    const zdr::Status compacted = library.compact();
+    if (!compacted) return Report(compacted.error());
+    std::printf("done\n");
+    return 0;
+  }
   if (op == "add-bytes") {
     const auto added = library.add_bytes(args[1], *data);
     return added ? Done(added->slot) : Report(added.error());
@@ -134,13 +127,14 @@ bool ValidArgs(const std::vector<std::string>& args) {
   const std::string& op = args[0];
   if (op == "add-file") return args.size() == 2 || args.size() == 3;
   if (op == "remove") return args.size() == 2;
+  if (op == "compact") return args.size() == 1;
   return (op == "add-bytes" || op == "replace" || op == "rename") && args.size() == 3;
 }
 
 int Usage() {
   std::fprintf(stderr,
                "usage: api_edit LIB POS add-bytes NAME DATAFILE | add-file FILE [NAME] |"
-               " replace NAME DATAFILE | remove NAME | rename NAME NEWNAME\n");
+               " replace NAME DATAFILE | remove NAME | rename NAME NEWNAME | compact\n");
   return 2;
 }
 }  // namespace

@@ -62,14 +62,11 @@ bool MayBeWorkedAround(Breakage how, const std::string& op) {
                                           op == "hidden-sync" || op == "publish"));
 }
 
-// A read's shared lock that could not be let go once the bytes were read: the read
-// stands (its bytes are right), and the library's next call takes the lock anew.
-bool MayGoUnreported(const std::string& op, const std::string& phase) {
-  return op == "unlock" && phase.empty();
-}
-
 // The API's kind for the DOS error a broken operation reports.
-std::string KindOf(int dosCode) { return dosCode == 101 ? "the device is full" : "device error"; }
+std::string KindOf(int dosCode) {
+  if (dosCode == 1) return "error";
+  return dosCode == 101 ? "the device is full" : "device error";
+}
 
 using Param = std::tuple<LibraryPlace, ApiEdit, Breakage>;
 
@@ -87,24 +84,27 @@ class ApiEditSweep : public ::testing::TestWithParam<Param> {
     std::string problem;
     const bool reported = run.Status == 1 && !report.Done && !report.ErrorKind.empty();
     // The library's closing, once the edit returned, changes nothing that was reported.
-    const bool mayGoOn =
-        phase == "after" || MayBeWorkedAround(How(), op) || MayGoUnreported(op, phase);
+    const bool mayGoOn = phase == "after" || MayBeWorkedAround(How(), op);
     if (run.Status >= 128)
       problem += "the driver was killed by signal " + std::to_string(run.Status - 128) + "; ";
     else if (!reported && !(mayGoOn && run.Status == 0 && report.Done))
       problem += "the driver ended " + std::to_string(run.Status) + " without the error; ";
     if (reported) {
-      const int code = ExpectedStatus(How(), op);
+      const int code = Edit().NeedsUnnamedFile && How() == Breakage::FileErrors && op == "hidden"
+                           ? 1
+                           : ExpectedStatus(How(), op);
       if (report.DosCode != code || report.ErrorKind != KindOf(code))
         problem += "it reported " + report.ErrorKind + " " + std::to_string(report.DosCode) +
                    " instead of " + KindOf(code) + " " + std::to_string(code) + "; ";
     }
-    // A close or an unlock that failed may leave its own file open or its own lock held
-    // (nothing but closing the library's handle lets that go, which the library does
-    // when it is closed); nothing else may stay behind.
-    if (report.FilesLeft != 0 && !(op == "close" && report.FilesLeft == 1))
+    // A close that failed may leave its own file open; a lock that could not be let go
+    // is let go by closing the library's handle (one file fewer, opened again by the
+    // library's next call). No lock stays, and nothing else.
+    const bool ownFile =
+        (op == "close" && report.FilesLeft == 1) || (op == "unlock" && report.FilesLeft == -1);
+    if (report.FilesLeft != 0 && !ownFile)
       problem += std::to_string(report.FilesLeft) + " file(s) left open; ";
-    if (!report.LockFree && op != "unlock") problem += "the library left locked; ";
+    if (!report.LockFree) problem += "the library left locked; ";
     std::string readBack;
     const std::optional<std::size_t> state = ReadsBackAs(dir, Place(), {&before, &after}, readBack);
     if (!state)
@@ -126,14 +126,14 @@ class ApiEditSweep : public ::testing::TestWithParam<Param> {
     OperationLog log;
     {
       TempDir dir(Scratch::Memory);
-      PrepareLibrary(dir.Path(), Place());
-      before = ReadingNow(dir.Path(), Place(), EntriesBefore());
+      PrepareLibrary(dir.Path(), Place(), Edit());
+      before = ReadingNow(dir.Path(), Place(), EntriesBefore(Edit()), Edit().ExactBytes);
       bytesBefore = ReadBytes(dir / API_LIBRARY);
       const ToolRun counted =
           RunWithFaultSeam(ZDR_API_EDIT_FAULTY_PATH, dir.Path(), args, "count", &log, path);
       ASSERT_EQ(counted.Status, 0) << counted.Out;
       TempDir plain(Scratch::Memory);
-      PrepareLibrary(plain.Path(), Place());
+      PrepareLibrary(plain.Path(), Place(), Edit());
       RunOptions options;
       options.Program = ZDR_API_EDIT_PATH;
       const ToolRun unbroken = RunTool(plain.Path(), args, options);
@@ -142,10 +142,10 @@ class ApiEditSweep : public ::testing::TestWithParam<Param> {
       ASSERT_TRUE(clean.Done && clean.FilesLeft == 0 && clean.LockFree) << unbroken.Out;
       // Counting changes nothing the run does.
       ASSERT_EQ(counted.Out, unbroken.Out);
-      after = ReadingNow(plain.Path(), Place(), Edit().After);
+      after = ReadingNow(plain.Path(), Place(), Edit().After, Edit().ExactBytes);
       std::string problem;
       ASSERT_EQ(ReadsBackAs(plain.Path(), Place(), {&after}, problem), 0u) << problem;
-      ASSERT_NE(before.Listing, after.Listing);
+      ASSERT_TRUE(before.Listing != after.Listing || before.Bytes != after.Bytes);
     }
     const std::vector<long> targets = Targets(log, How());
     ASSERT_FALSE(targets.empty()) << title << ": nothing to break";
@@ -155,7 +155,7 @@ class ApiEditSweep : public ::testing::TestWithParam<Param> {
       const auto i = static_cast<std::size_t>(k - 1);
       const std::string& op = log.FileOps[i];
       TempDir dir(Scratch::Memory);
-      PrepareLibrary(dir.Path(), Place());
+      PrepareLibrary(dir.Path(), Place(), Edit());
       const ToolRun run = RunWithFaultSeam(ZDR_API_EDIT_FAULTY_PATH, dir.Path(), args,
                                            Setting(How(), k, op), nullptr, path);
       const std::string problem =

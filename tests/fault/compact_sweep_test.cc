@@ -100,9 +100,8 @@ TEST_P(CompactSweep, EachBrokenCallLeavesTheOldLibraryOrTheNewOne) {
     // loop goes on), break nothing; a file that cannot be made unnamed is a host that
     // cannot compact (failure 1); every other broken call is the failure, reported.
     const bool harmless = ops[k - 1] == "identify" || ops[k - 1] == "copy";
-    // A shared lock's release after the index was read: the read stands, and the edit's
-    // exclusive lock is taken on the same file after it (left as the core has it).
-    if (ops[k - 1] == "unlock" && run.Status == 0) continue;
+    // Whatever failed, the driver's library holds no lock once the call returned.
+    if (run.Out.find("lock held") != std::string::npos) problems += where + "left locked\n";
     const std::string said = ops[k - 1] == "hidden" ? "failure 1\n" : "failure 162\n";
     if (!GetParam().Kill && harmless && (run.Status != 0 || now != compacted))
       problems += where + "did not compact: " + run.Out;

@@ -31,6 +31,10 @@ std::string Pos(const LibraryPlace& place) { return std::to_string(place.IndexPo
 
 const std::vector<StoredFile>& EntriesBefore() { return BEFORE; }
 
+const std::vector<StoredFile>& EntriesBefore(const ApiEdit& edit) {
+  return edit.Prepare.empty() ? BEFORE : edit.Before;
+}
+
 const std::vector<ApiEdit>& ApiEdits() {
   static const std::vector<ApiEdit> edits = {
       {"add bytes",
@@ -54,6 +58,17 @@ const std::vector<ApiEdit>& ApiEdits() {
        {"rename", "OLD2.BIN", "NEWNAME.BIN"},
        {BEFORE[0], {"NEWNAME.BIN", BEFORE[1].Bytes}, BEFORE[2]},
        false},
+      // The first entry removed leaves a hole at the front, so the other two move (their
+      // bytes through the host's copy, from the old file to the new one).
+      {"compact after the first entry was removed",
+       "Compact",
+       {"compact"},
+       {BEFORE[1], BEFORE[2]},
+       true,
+       {"remove", "OLD1.TXT"},
+       {BEFORE[1], BEFORE[2]},
+       true,
+       true},
   };
   return edits;
 }
@@ -83,6 +98,17 @@ void PrepareLibrary(const fs::path& dir, const LibraryPlace& place) {
   WriteBytes(dir / LATE_FILE, LATE_BYTES);
 }
 
+void PrepareLibrary(const fs::path& dir, const LibraryPlace& place, const ApiEdit& edit) {
+  PrepareLibrary(dir, place);
+  if (edit.Prepare.empty()) return;
+  std::vector<std::string> args = {API_LIBRARY, Pos(place)};
+  args.insert(args.end(), edit.Prepare.begin(), edit.Prepare.end());
+  RunOptions options;
+  options.Program = ZDR_API_EDIT_PATH;
+  const ToolRun prepared = RunTool(dir, args, options);
+  if (prepared.Status != 0) throw std::runtime_error("the preparing edit failed: " + prepared.Out);
+}
+
 std::vector<std::string> DriverArgs(const LibraryPlace& place, const ApiEdit& edit) {
   std::vector<std::string> args = {API_LIBRARY, Pos(place)};
   args.insert(args.end(), edit.Args.begin(), edit.Args.end());
@@ -90,10 +116,12 @@ std::vector<std::string> DriverArgs(const LibraryPlace& place, const ApiEdit& ed
 }
 
 LibraryReading ReadingNow(const fs::path& dir, const LibraryPlace& place,
-                          const std::vector<StoredFile>& entries) {
+                          const std::vector<StoredFile>& entries, bool exactBytes) {
   const ToolRun listing = RunTool(dir, {"d", API_LIBRARY, Pos(place)});
   if (listing.Status != 0) throw std::runtime_error("zdrtool d failed: " + listing.Out);
-  return {listing.Out, entries};
+  LibraryReading reading{listing.Out, entries, std::nullopt};
+  if (exactBytes) reading.Bytes = ReadBytes(dir / API_LIBRARY);
+  return reading;
 }
 
 namespace {
@@ -127,14 +155,16 @@ std::optional<std::size_t> ReadsBackAs(const fs::path& dir, const LibraryPlace& 
     return std::nullopt;
   }
   const ToolRun listing = RunTool(dir, {"d", API_LIBRARY, Pos(place)});
+  const std::string bytes = fs::exists(dir / API_LIBRARY) ? ReadBytes(dir / API_LIBRARY) : "";
   for (std::size_t i = 0; i < states.size(); ++i) {
     if (listing.Status != 0 || listing.Out != states[i]->Listing) continue;
+    if (states[i]->Bytes && bytes != *states[i]->Bytes) continue;
     problem = EntriesProblem(dir, place, states[i]->Entries);
     if (problem.empty()) return i;
     return std::nullopt;
   }
   problem = "d ended " + std::to_string(listing.Status) + " and listed a state that is none of " +
-            std::to_string(states.size()) + ":\n" + listing.Out;
+            std::to_string(states.size()) + " (or the bytes are none of theirs):\n" + listing.Out;
   return std::nullopt;
 }
 

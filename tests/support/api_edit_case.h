@@ -29,6 +29,17 @@ struct ApiEdit {
   std::vector<std::string> Args;  // the driver's, behind LIB POS
   std::vector<StoredFile> After;  // the entries once the edit is made, in slot order
   bool CopiesFile = false;        // the data comes from a file, through the host's copy
+  // An edit made by the plain driver first (its arguments, none: nothing), so that the
+  // library holds what this edit works on, and the entries it then holds (none: the
+  // library's own, EntriesBefore()).
+  std::vector<std::string> Prepare = {};
+  std::vector<StoredFile> Before = {};
+  // The states tell apart only by the file's bytes (d and x read both alike): each state
+  // is then also the exact bytes it was.
+  bool ExactBytes = false;
+  // The edit makes a file without a name first: a host that cannot (its "hidden" call
+  // fails) refuses the edit with DOS error 1, the old library left as it was.
+  bool NeedsUnnamedFile = false;
   friend std::ostream& operator<<(std::ostream& os, const ApiEdit& e) { return os << e.Title; }
 };
 
@@ -37,28 +48,37 @@ inline const std::string API_LIBRARY = "EDITED.LIB";
 inline const std::string LATE_FILE = "LATE.TXT";
 
 const std::vector<StoredFile>& EntriesBefore();
+// The entries the library holds before `edit`.
+const std::vector<StoredFile>& EntriesBefore(const ApiEdit& edit);
 const std::vector<ApiEdit>& ApiEdits();
 const std::vector<LibraryPlace>& LibraryPlaces();
 
 // The library as `zdrtool a` makes it, one entry at a time (behind the other data at
 // IndexPos 5000), the edits' input files under in/, and LATE_FILE.
 void PrepareLibrary(const std::filesystem::path& dir, const LibraryPlace& place);
+// The same, then the edit's Prepare made.
+void PrepareLibrary(const std::filesystem::path& dir, const LibraryPlace& place,
+                    const ApiEdit& edit);
 
 // The driver's command line for `edit` on the library in its directory.
 std::vector<std::string> DriverArgs(const LibraryPlace& place, const ApiEdit& edit);
 
-// One state of the library as zdrtool reads it back: d's output, and what x must give.
+// One state of the library as zdrtool reads it back: d's output, and what x must give;
+// where states differ only in their bytes, those bytes too.
 struct LibraryReading {
   std::string Listing;
   std::vector<StoredFile> Entries;
+  std::optional<std::string> Bytes;
 };
 
-// `zdrtool d` of the library in `dir`, which must list it.
+// `zdrtool d` of the library in `dir`, which must list it (with `exactBytes`, the file's
+// bytes as well).
 LibraryReading ReadingNow(const std::filesystem::path& dir, const LibraryPlace& place,
-                          const std::vector<StoredFile>& entries);
+                          const std::vector<StoredFile>& entries, bool exactBytes = false);
 
 // Which of `states` the library in `dir` reads back as: d's output exactly that state's
-// and every entry of it extracted by x exact, with the other data in front unchanged.
+// (and the file's bytes, where the state has them) and every entry of it extracted by x
+// exact, with the other data in front unchanged.
 // nullopt when it is none of them; `problem` then says why.
 std::optional<std::size_t> ReadsBackAs(const std::filesystem::path& dir, const LibraryPlace& place,
                                        const std::vector<const LibraryReading*>& states,

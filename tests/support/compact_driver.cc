@@ -5,7 +5,8 @@
 //                                            compacts only when its standard input ends
 // Exit 0: compacted (or nothing to pack); 1: refused, the outcome's text on standard
 // output; 2: failed, "failure CODE" on standard output. Built with a test seam (the fault
-// seam, the recorder), it is how those sweeps drive a compaction.
+// seam, the recorder), it is how those sweeps drive a compaction; "lock held" comes
+// first where the library still held a lock once its compaction returned.
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "platform/caller_context.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
+#include "support/lock_probe_posix.h"
 
 namespace {
 int Failure(const CallerContext& context) {
@@ -67,6 +69,8 @@ int CompactShared(const std::string& path, std::int32_t indexPos) {
   if (!library) return Failure(context);
   EditOutcome outcome = EditOutcome::Done;
   const bool compacted = library->Compact(context, outcome);
+  // Whatever the compaction's end, the library holds no lock now.
+  if (LockHeld(path)) std::printf("lock held\n");
   const bool closed = library->Close(context);
   return compacted && closed ? Outcome(outcome) : Failure(context);
 }

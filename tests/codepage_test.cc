@@ -143,6 +143,26 @@ TEST(Codepage, CodePagesThatNameNoFixedTableAreRefused) {
   for (const int codepage : {437, 850, 1252, 932}) EXPECT_TRUE(zdr::codepage_known(codepage));
 }
 
+// Names and titles of printable ASCII alone are taken as they are for these code pages,
+// without the host's converter: each must be one the host reads that way too. Each run
+// ends in a byte outside that range, so the host's own reading is the one compared.
+TEST(Codepage, PrintableAsciiReadsAsItselfWhereItIsTakenAsItIs) {
+  std::string ascii;
+  for (int b = 0x20; b <= 0x7E; ++b) ascii += static_cast<char>(b);
+  for (const int codepage : {437, 850, 852,  855,  857,  858,  860,  861,  862,  863,  865,
+                             866, 869, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
+    SCOPED_TRACE(codepage);
+    const std::optional<std::string> host = zdr::decode(ascii + '\x01', codepage);
+    ASSERT_TRUE(host.has_value());
+    EXPECT_EQ(host->substr(0, ascii.size()), ascii);
+    EXPECT_EQ(zdr::decode(ascii, codepage), ascii);
+  }
+  // One that moves a printable byte is read by the host, not taken as it is.
+  const std::optional<std::string> arabic = zdr::decode("%", 864);
+  ASSERT_TRUE(arabic.has_value());
+  EXPECT_NE(*arabic, "%");
+}
+
 struct Refusal {
   std::string text;
   int codepage;

@@ -37,7 +37,8 @@ bool ReadsBackAs(HostCodepage& host, std::string_view bytes, std::string_view ch
 // The DOS and Windows code pages whose bytes 0x20-0x7E are those ASCII characters, so
 // that a name or title of those bytes alone (nearly every one) is its own UTF-8 without
 // starting the host's converter, which is most of a short listing's time. Code pages
-// that move any of them (Arabic 864's percent sign, the EBCDIC ones) are not here.
+// that move any of them (Arabic 864's percent sign, the EBCDIC ones) are not here, nor
+// those a host may lack (858 under Wine), so each one here is one every host converts.
 bool KeepsPrintableAscii(int codepage) {
   switch (codepage) {
     case 437:
@@ -45,7 +46,6 @@ bool KeepsPrintableAscii(int codepage) {
     case 852:
     case 855:
     case 857:
-    case 858:
     case 860:
     case 861:
     case 862:

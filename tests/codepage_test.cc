@@ -149,8 +149,8 @@ TEST(Codepage, CodePagesThatNameNoFixedTableAreRefused) {
 TEST(Codepage, PrintableAsciiReadsAsItselfWhereItIsTakenAsItIs) {
   std::string ascii;
   for (int b = 0x20; b <= 0x7E; ++b) ascii += static_cast<char>(b);
-  for (const int codepage : {437, 850, 852,  855,  857,  858,  860,  861,  862,  863,  865,
-                             866, 869, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
+  for (const int codepage : {437, 850,  852,  855,  857,  860,  861,  862,  863,  865, 866,
+                             869, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
     SCOPED_TRACE(codepage);
     const std::optional<std::string> host = zdr::decode(ascii + '\x01', codepage);
     ASSERT_TRUE(host.has_value());

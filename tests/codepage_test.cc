@@ -157,10 +157,12 @@ TEST(Codepage, PrintableAsciiReadsAsItselfWhereItIsTakenAsItIs) {
     EXPECT_EQ(host->substr(0, ascii.size()), ascii);
     EXPECT_EQ(zdr::decode(ascii, codepage), ascii);
   }
-  // One that moves a printable byte is read by the host, not taken as it is.
-  const std::optional<std::string> arabic = zdr::decode("%", 864);
-  ASSERT_TRUE(arabic.has_value());
-  EXPECT_NE(*arabic, "%");
+  // 864 moves a printable byte on some hosts (glibc reads '%' as U+066A): it is always
+  // the host's own reading, the same as in a run the host has to read.
+  const std::optional<std::string> plain = zdr::decode("%", 864);
+  const std::optional<std::string> hosts = zdr::decode("%\x01", 864);
+  ASSERT_TRUE(plain.has_value() && hosts.has_value());
+  EXPECT_EQ(hosts->rfind(*plain, 0), 0U) << *plain << " / " << *hosts;
 }
 
 struct Refusal {

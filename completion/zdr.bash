@@ -5,7 +5,7 @@ _zdr() {
   COMPREPLY=()
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
-  local subcommands="ls info cat check extract scan add replace rm mv"
+  local subcommands="ls info cat check extract scan add replace rm mv compact"
   subcommand=
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
@@ -27,7 +27,7 @@ _zdr() {
   case $subcommand in
     ls) options="$library -l --long --json -0 --null" ;;
     info | check) options="$library --json" ;;
-    cat | replace | rm | mv) options=$library ;;
+    cat | replace | rm | mv | compact) options=$library ;;
     extract) options="$library -C --directory --overwrite -v --verbose" ;;
     scan) options="--all --json --codepage --help" ;;
     add) options="$library --as" ;;

@@ -3,6 +3,8 @@
 // back as that character.
 #include "zdr/codepage.h"
 
+#include <algorithm>
+
 #include "libzdr/codepage_host.h"
 #include "libzdr/utf8.h"
 
@@ -32,6 +34,45 @@ bool ReadsBackAs(HostCodepage& host, std::string_view bytes, std::string_view ch
   return host.DecodeSome(AsBytes(bytes), text) == bytes.size() && text == character;
 }
 
+// The DOS and Windows code pages whose bytes 0x20-0x7E are those ASCII characters, so
+// that a name or title of those bytes alone (nearly every one) is its own UTF-8 without
+// starting the host's converter, which is most of a short listing's time. Code pages
+// that move any of them (Arabic 864's percent sign, the EBCDIC ones) are not here, nor
+// those a host may lack (858 under Wine), so each one here is one every host converts.
+bool KeepsPrintableAscii(int codepage) {
+  switch (codepage) {
+    case 437:
+    case 850:
+    case 852:
+    case 855:
+    case 857:
+    case 860:
+    case 861:
+    case 862:
+    case 863:
+    case 865:
+    case 866:
+    case 869:
+    case 1250:
+    case 1251:
+    case 1252:
+    case 1253:
+    case 1254:
+    case 1255:
+    case 1256:
+    case 1257:
+    case 1258:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool PrintableAsciiOnly(std::span<const std::byte> bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](std::byte b) { return b >= std::byte{0x20} && b <= std::byte{0x7E}; });
+}
+
 Encoded Refusal(EncodeError error, std::size_t at) {
   Encoded refused;
   refused.error = error;
@@ -44,6 +85,8 @@ Encoded Refusal(EncodeError error, std::size_t at) {
 bool codepage_known(int codepage) { return HostCodepage::Open(codepage) != nullptr; }
 
 std::optional<std::string> decode(std::span<const std::byte> bytes, int codepage) {
+  if (PrintableAsciiOnly(bytes) && KeepsPrintableAscii(codepage))
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::unique_ptr<HostCodepage> host = HostCodepage::Open(codepage);
   if (!host) return std::nullopt;
   return DecodeWith(*host, {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});

@@ -64,19 +64,26 @@ Status SendEntry(SharedLibrary& core, std::int32_t indexPos, const Entry& entry,
   }
   return {};
 }
+
+// The entry's last byte reads: the file backs every byte the Size claims, so a buffer of
+// that size holds no more memory than the file has bytes.
+Status CheckBacked(SharedLibrary& core, const Entry& entry, detail::CallContext& call) {
+  if (entry.size == 0) return {};
+  std::byte last{};
+  return ReadPiece(core, entry, entry.size - 1, std::span<std::byte>(&last, 1), call);
+}
 }  // namespace
 
 Result<std::vector<std::byte>> Library::read(const Entry& entry) const {
+  // Sized once and read in one go: one lock and one read for the data, where growing it
+  // piece by piece copied it again and touched fresh memory at every doubling.
   detail::CallContext call = state_->Context("read");
-  std::vector<std::byte> bytes;
-  const Status sent = SendEntry(
-      *state_->core, state_->indexPos, entry,
-      [&bytes](std::span<const std::byte> piece) {
-        bytes.insert(bytes.end(), piece.begin(), piece.end());
-        return Status();
-      },
-      call);
-  if (!sent) return sent.error();
+  SharedLibrary& core = *state_->core;
+  if (Status sized = CheckSize(entry, call); !sized) return sized.error();
+  if (Status row = CheckRow(core, state_->indexPos, entry, call); !row) return row.error();
+  if (Status backed = CheckBacked(core, entry, call); !backed) return backed.error();
+  std::vector<std::byte> bytes(static_cast<std::size_t>(entry.size));
+  if (Status read = ReadPiece(core, entry, 0, bytes, call); !read) return read.error();
   return bytes;
 }
 

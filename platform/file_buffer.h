@@ -36,7 +36,9 @@ struct FileBuffer {
   BufferUse Use = BufferUse::Nothing;
   std::size_t Next = 0;
   std::size_t End = 0;
-  std::uint8_t Data[FILE_BUFFER_SIZE] = {};
+  // Left unset: only Data[Next, End) is ever read, and clearing it would write (and, for
+  // a table made at run time, fault in) the whole buffer for every file table made.
+  std::uint8_t Data[FILE_BUFFER_SIZE];
 };
 
 // Readies a buffer for a newly opened file: empty, at the start of the file.

@@ -81,7 +81,8 @@ class FileTable {
 
   OnInterrupt onInterrupt_;
   OpenFileSlot slots_[FILE_SLOTS] = {};
-  FileBuffer buffers_[BUFFERED_FILES] = {};
+  // Default-made, not value-made: "= {}" would clear every buffer's bytes as well.
+  FileBuffer buffers_[BUFFERED_FILES];
 };
 
 // zdrtool's run's table, whose transfers look at Ctrl-C when a signal breaks one off.

@@ -143,6 +143,28 @@ TEST(Codepage, CodePagesThatNameNoFixedTableAreRefused) {
   for (const int codepage : {437, 850, 1252, 932}) EXPECT_TRUE(zdr::codepage_known(codepage));
 }
 
+// Names and titles of printable ASCII alone are taken as they are for these code pages,
+// without the host's converter: each must be one the host reads that way too. Each run
+// ends in a byte outside that range, so the host's own reading is the one compared.
+TEST(Codepage, PrintableAsciiReadsAsItselfWhereItIsTakenAsItIs) {
+  std::string ascii;
+  for (int b = 0x20; b <= 0x7E; ++b) ascii += static_cast<char>(b);
+  for (const int codepage : {437, 850,  852,  855,  857,  860,  861,  862,  863,  865, 866,
+                             869, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
+    SCOPED_TRACE(codepage);
+    const std::optional<std::string> host = zdr::decode(ascii + '\x01', codepage);
+    ASSERT_TRUE(host.has_value());
+    EXPECT_EQ(host->substr(0, ascii.size()), ascii);
+    EXPECT_EQ(zdr::decode(ascii, codepage), ascii);
+  }
+  // 864 moves a printable byte on some hosts (glibc reads '%' as U+066A): it is always
+  // the host's own reading, the same as in a run the host has to read.
+  const std::optional<std::string> plain = zdr::decode("%", 864);
+  const std::optional<std::string> hosts = zdr::decode("%\x01", 864);
+  ASSERT_TRUE(plain.has_value() && hosts.has_value());
+  EXPECT_EQ(hosts->rfind(*plain, 0), 0U) << *plain << " / " << *hosts;
+}
+
 struct Refusal {
   std::string text;
   int codepage;

@@ -1,5 +1,6 @@
 // zdr's edits from outside, each read back by zdrtool itself: add (names refused, never
-// cut), replace, rm and mv, and a name several entries share refused before any change.
+// cut), replace, rm, mv and compact, and a name several entries share refused before any
+// change.
 #include <gtest/gtest.h>
 
 #include "support/library_file.h"
@@ -127,6 +128,152 @@ TEST(ZdrEdit, ReplaceRmAndMvAreWhatZdrtoolThenReads) {
   EXPECT_EQ(ExtractedByZdrtool(dir / "lib", "RENAMED.DAT"), "a.txt");
   const ZdrRun check = RunZdr(dir.Path(), {"check", "lib"});
   EXPECT_EQ(check.Status, 0) << check.Out;
+}
+
+// What `zdrtool x LIB POS NAME` writes, byte for byte, or "(none)".
+std::string ExtractedAt(const fs::path& library, std::size_t pos, const std::string& name) {
+  TempDir out;
+  fs::copy_file(library, out / "lib");
+  const ZdrRun run = RunZdrtool(out.Path(), {"x", "lib", std::to_string(pos), name});
+  EXPECT_EQ(run.Status, 0) << run.Out;
+  return fs::exists(out / name) ? ReadBytes(out / name) : std::string("(none)");
+}
+
+// The packed library, laid out here from the bytes before the compaction: the same index
+// with each row's Offset moved to follow the row before it from 2437 and NextFree behind
+// the last, then the rows' bytes in slot order, then (when the file went on past the old
+// library's end) zeros up to that end and the bytes after it where they were.
+std::string PackedByHand(const std::string& before, std::size_t pos, std::size_t oldEnd) {
+  std::string index = before.substr(pos, layout::INDEX_SIZE);
+  std::string data;
+  std::int32_t next = static_cast<std::int32_t>(layout::INDEX_SIZE);
+  int slot = 1;
+  for (const Row& row : RowsAt(before, pos)) {
+    PutI32(index, layout::Entry(slot++) + layout::OFFSET, next);
+    const auto from = static_cast<std::size_t>(static_cast<std::int64_t>(pos) + row.Offset);
+    data += before.substr(from, static_cast<std::size_t>(row.Size));
+    next += row.Size;
+  }
+  PutI32(index, layout::NEXT_FREE, next);
+  std::string packed = before.substr(0, pos) + index + data;
+  if (before.size() > oldEnd) {
+    packed.resize(oldEnd, '\0');
+    packed += before.substr(oldEnd);
+  }
+  return packed;
+}
+
+TEST(ZdrEdit, CompactPacksTheRowsThatZdrtoolThenReadsByteForByte) {
+  struct Case {
+    std::string label;
+    std::size_t pos;
+    std::vector<std::vector<std::string>> holes;  // zdr edits (after "LIB") that leave holes
+    std::string after;                            // bytes past the library's end
+  };
+  const Case cases[] = {
+      {"holes, nothing after", 0, {{"rm", "B.TXT"}, {"replace", "C.TXT", "new"}}, ""},
+      {"behind other bytes, with bytes after",
+       3000,
+       {{"rm", "#1"}, {"rm", "D.TXT"}},
+       "trailer that stays where it was"},
+      {"an emptied entry, a renamed one",
+       0,
+       {{"replace", "A.TXT", "empty"}, {"mv", "D.TXT", "LAST.DAT"}, {"rm", "B.TXT"}},
+       std::string("\0\x01\xFF", 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    WriteBytes(dir / "new", "the new bytes of C");
+    WriteBytes(dir / "empty", "");
+    WriteBytes(dir / "lib", BuildLibrary({{"A.TXT", std::string(700, 'a')},
+                                          {"B.TXT", std::string(1500, 'b')},
+                                          {"C.TXT", "c is short"},
+                                          {"D.TXT", std::string(333, 'd')}},
+                                         c.pos));
+    const std::string at = std::to_string(c.pos);
+    for (std::vector<std::string> edit : c.holes) {
+      edit.insert(edit.begin() + 1, {"-p", at, "lib"});
+      const ZdrRun run = RunZdr(dir.Path(), edit);
+      ASSERT_EQ(run.Status, 0) << edit.front() << ": " << run.Err;
+    }
+    const std::size_t oldEnd = ReadBytes(dir / "lib").size();
+    WriteBytes(dir / "lib", ReadBytes(dir / "lib") + c.after);
+    const std::string before = ReadBytes(dir / "lib");
+    const std::string expected = PackedByHand(before, c.pos, oldEnd);
+    ASSERT_LT(c.pos + static_cast<std::size_t>(I32At(expected, c.pos + layout::NEXT_FREE)), oldEnd)
+        << "the case has no holes to close";
+    // zdrtool's own listing of the library laid out by hand is what it must list after.
+    WriteBytes(dir / "expected", expected);
+    const ZdrRun listedExpected = RunZdrtool(dir.Path(), {"d", "expected", at});
+
+    const ZdrRun run = RunZdr(dir.Path(), {"compact", "lib", "--at", at});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(ReadBytes(dir / "lib"), expected);
+    const ZdrRun listed = RunZdrtool(dir.Path(), {"d", "lib", at});
+    EXPECT_EQ(listed.Status, 0);
+    EXPECT_EQ(listed.Out, listedExpected.Out);
+    for (const Row& row : RowsAt(before, c.pos)) {
+      const std::string name = row.Ext.empty() ? row.Name : row.Name + "." + row.Ext;
+      const auto from = static_cast<std::size_t>(static_cast<std::int64_t>(c.pos) + row.Offset);
+      EXPECT_EQ(ExtractedAt(dir / "lib", c.pos, name),
+                before.substr(from, static_cast<std::size_t>(row.Size)))
+          << name;
+    }
+    const ZdrRun check = RunZdr(dir.Path(), {"check", "-p", at, "lib"});
+    EXPECT_EQ(check.Status, 0) << check.Out;
+    // Packed already: a second run has nothing to do and changes nothing.
+    const ZdrRun again = RunZdr(dir.Path(), {"compact", "-p", at, "lib"});
+    EXPECT_EQ(again.Status, 0) << again.Err;
+    EXPECT_EQ(ReadBytes(dir / "lib"), expected);
+  }
+}
+
+TEST(ZdrEdit, CompactRefusedLeavesTheLibraryByteForByte) {
+  struct Case {
+    std::string label;
+    std::string bytes;
+    std::string at;
+    std::string err;
+  };
+  // Data before the index (Offset -2000), beside a hole: packed behind the index it would
+  // run past the library's end into the bytes after it.
+  std::string before(3000, 'P');
+  std::string tight =
+      before + IndexBytes({{"A", "TXT", -2000, 1500}, {"B", "TXT", 2537, 100}}, 2637);
+  tight += std::string(100, 'h') + std::string(100, 'b') + "trailer";
+  // Data past the file's end.
+  std::string past = BuildLibrary({{"A.TXT", "aaaa"}, {"B.TXT", "bbbb"}});
+  PutI32(past, layout::Entry(2) + layout::SIZE, 4000);
+  const Case cases[] = {
+      {"needs more room", tight, "3000",
+       "zdr: compact: lib: packing needs more room than the library has (data lies before its "
+       "index); left as it was\n"},
+      {"damaged", past, "0",
+       "zdr: compact: lib: the library is damaged (zdr check names what is wrong); left as it "
+       "was\n"},
+      {"not a library", std::string(5000, 'x'), "0",
+       "zdr: compact: lib: the library is damaged (zdr check names what is wrong); left as it "
+       "was\n"},
+      {"no index there", std::string(5000, 'x'), "4000",
+       "zdr: compact: lib: open: the file ends too early (DOS 100)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    WriteBytes(dir / "lib", c.bytes);
+    const ZdrRun run = RunZdr(dir.Path(), {"compact", "-p", c.at, "lib"});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, c.err);
+    EXPECT_EQ(ReadBytes(dir / "lib"), c.bytes);
+    std::vector<std::string> left;
+    for (const auto& file : fs::directory_iterator(dir.Path()))
+      left.push_back(file.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"lib"});
+  }
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ TEST(ZdrFrame, HelpAndVersionGoToStandardOutput) {
       {{"extract", "-h"}, {"Usage: zdr extract", "-C,--directory", "--overwrite", "-v"}},
       {{"add", "--help"}, {"Usage: zdr add", "--as"}},
       {{"scan", "--help"}, {"Usage: zdr scan", "--all", "--json"}},
+      {{"--help"}, {"compact"}},
+      {{"compact", "--help"}, {"Usage: zdr compact [OPTIONS] LIB", "-p,--at", "--codepage"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + " " + c.args.back());

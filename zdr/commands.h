@@ -29,5 +29,6 @@ void AddAddCommand(CLI::App& zdr, Subcommands& all);
 void AddReplaceCommand(CLI::App& zdr, Subcommands& all);
 void AddRmCommand(CLI::App& zdr, Subcommands& all);
 void AddMvCommand(CLI::App& zdr, Subcommands& all);
+void AddCompactCommand(CLI::App& zdr, Subcommands& all);
 
 }  // namespace zdr_cli

@@ -25,6 +25,7 @@ void AddEverySubcommand(CLI::App& zdr, zdr_cli::Subcommands& all) {
   zdr_cli::AddReplaceCommand(zdr, all);
   zdr_cli::AddRmCommand(zdr, all);
   zdr_cli::AddMvCommand(zdr, all);
+  zdr_cli::AddCompactCommand(zdr, all);
 }
 
 // The subcommand the line chose, for the name its messages carry; empty when none.

@@ -11,29 +11,11 @@
 
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
+#include "support/windows_program.h"
 #include "support/windows_start.h"
 
 namespace {
 constexpr DWORD RUN_LIMIT_MS = 120'000;
-
-// A name without a directory is a program beside the running test program.
-std::filesystem::path ProgramPath(const std::filesystem::path& program) {
-  if (program.has_parent_path()) return program;
-  wchar_t self[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
-  return std::filesystem::path(std::wstring(self, length)).parent_path() / program;
-}
-
-// The bytes of an argument in the ANSI code page, which is how the tool reads them back.
-std::wstring Wide(const std::string& bytes) {
-  if (bytes.empty()) return {};
-  const int size = static_cast<int>(bytes.size());
-  std::wstring wide(
-      static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0)),
-      L'\0');
-  MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), static_cast<int>(wide.size()));
-  return wide;
-}
 
 // The parent's environment with the run's own settings after it (a later one wins).
 std::wstring EnvironmentBlock(const std::vector<std::string>& settings) {
@@ -43,7 +25,7 @@ std::wstring EnvironmentBlock(const std::vector<std::string>& settings) {
     block.append(entry, wcslen(entry) + 1);
   }
   FreeEnvironmentStringsW(inherited);
-  for (const std::string& setting : settings) block += Wide(setting) + L'\0';
+  for (const std::string& setting : settings) block += WideFromAnsi(setting) + L'\0';
   return block + L'\0';
 }
 
@@ -81,8 +63,8 @@ ToolRun RunToolLine(const std::filesystem::path& dir, const std::wstring& words,
   HANDLE in = InheritableFile(inFile, GENERIC_READ, OPEN_EXISTING);
   HANDLE out = InheritableFile(outFile, GENERIC_WRITE, CREATE_ALWAYS);
 
-  const std::filesystem::path program =
-      ProgramPath(options.Program.empty() ? std::filesystem::path(ZDRTOOL_PATH) : options.Program);
+  const std::filesystem::path program = ProgramBeside(
+      options.Program.empty() ? std::filesystem::path(ZDRTOOL_PATH) : options.Program);
   // The program's name quoted, as Windows finds it; the tool splits the rest itself.
   std::wstring line = L"\"" + program.wstring() + L"\" " + words;
   std::wstring environment = EnvironmentBlock(options.Environment);
@@ -121,6 +103,7 @@ ToolRun RunToolLine(const std::filesystem::path& dir, const std::wstring& words,
 ToolRun RunTool(const std::filesystem::path& dir, const std::vector<std::string>& args,
                 const RunOptions& options) {
   std::wstring words;
-  for (std::size_t i = 0; i < args.size(); ++i) words += (i > 0 ? L" " : L"") + Wide(args[i]);
+  for (std::size_t i = 0; i < args.size(); ++i)
+    words += (i > 0 ? L" " : L"") + WideFromAnsi(args[i]);
   return RunToolLine(dir, words, options);
 }

@@ -5,30 +5,12 @@
 #include <windows.h>
 
 #include "support/temp_dir.h"
+#include "support/windows_program.h"
 #include "support/windows_start.h"
 #include "support/zdr_run.h"
 
 namespace {
 constexpr DWORD RUN_LIMIT_MS = 120'000;
-
-// A name without a directory is a program beside the running test program.
-std::filesystem::path Beside(const std::filesystem::path& program) {
-  if (program.has_parent_path()) return program;
-  wchar_t self[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
-  return std::filesystem::path(std::wstring(self, length)).parent_path() / program;
-}
-
-// The bytes of an argument in the ANSI code page, in which the program's argv holds them.
-std::wstring Wide(const std::string& bytes) {
-  if (bytes.empty()) return {};
-  const int size = static_cast<int>(bytes.size());
-  std::wstring wide(
-      static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0)),
-      L'\0');
-  MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), static_cast<int>(wide.size()));
-  return wide;
-}
 
 // One argument as the C runtime reads it back: a word without blanks or quotation marks
 // as it stands (which is also how zdrtool, which splits at blanks alone, reads it), any
@@ -67,9 +49,9 @@ ZdrRun RunProgram(const std::filesystem::path& program, const std::filesystem::p
   HANDLE out = InheritableFile(io / "out", GENERIC_WRITE, CREATE_ALWAYS);
   HANDLE err = InheritableFile(io / "err", GENERIC_WRITE, CREATE_ALWAYS);
 
-  const std::filesystem::path path = std::filesystem::absolute(Beside(program));
+  const std::filesystem::path path = std::filesystem::absolute(ProgramBeside(program));
   std::wstring line = L"\"" + path.wstring() + L"\"";
-  for (const std::string& arg : args) line += L" " + Quoted(Wide(arg));
+  for (const std::string& arg : args) line += L" " + Quoted(WideFromAnsi(arg));
 
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;

@@ -171,6 +171,15 @@ TEST(TerminalListing, CtrlCAtThePromptEndsWith255) {
 // window, and whose entry names would erase their line and move the cursor: at a
 // terminal each control byte shows as '?', one column for one byte; through a pipe the
 // listing keeps every byte.
+// The listing `d` gives of a library of one 1-byte entry, with its title, name and
+// extension as shown.
+std::string OneEntryListing(const std::string& t, const std::string& n, const std::string& e) {
+  return "\r\n   Title: " + t + "\r\nNextFree: 2438\r\nAssuming an 100 record index table.\r\n" +
+         "\r\nIndex table                 0         2437\r\n" + n +
+         std::string(10 - n.size(), ' ') + e + "      " + "      2437            1\r\n" +
+         "\r\n1 file(s) in ZDRfile.\r\n";
+}
+
 TEST(TerminalListing, ControlBytesFromTheLibraryShowAsStandIns) {
   const std::string title =
       "T\x1B]52;c;SGk=\x07\x1B]0;owned\x07\x7F"
@@ -189,19 +198,13 @@ TEST(TerminalListing, ControlBytesFromTheLibraryShowAsStandIns) {
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     return text;
   };
-  const auto listing = [](const std::string& t, const std::string& n, const std::string& e) {
-    return "\r\n   Title: " + t + "\r\nNextFree: 2438\r\nAssuming an 100 record index table.\r\n" +
-           "\r\nIndex table                 0         2437\r\n" + n +
-           std::string(10 - n.size(), ' ') + e + "      " + "      2437            1\r\n" +
-           "\r\n1 file(s) in ZDRfile.\r\n";
-  };
   Terminal tty(dir.Path(), {"d", "lib", "0"});
   EXPECT_EQ(tty.Finish(), 0);
-  EXPECT_EQ(tty.Screen(), listing(shown(title), shown(name), shown(ext)));
+  EXPECT_EQ(tty.Screen(), OneEntryListing(shown(title), shown(name), shown(ext)));
 
   const ToolRun piped = RunTool(dir.Path(), {"d", "lib", "0"});
   EXPECT_EQ(piped.Status, 0);
-  EXPECT_EQ(piped.Out, listing(title, name, ext));
+  EXPECT_EQ(piped.Out, OneEntryListing(title, name, ext));
 }
 
 // Bytes 0x80 to 0x9F are C1 controls where they stand alone (0x9B is CSI on a terminal
@@ -226,19 +229,13 @@ TEST(TerminalListing, C1ControlsFromTheLibraryShowAsStandIns) {
   TempDir dir;
   WriteBytes(dir / "lib", library);
 
-  const auto listing = [](const std::string& t, const std::string& n, const std::string& e) {
-    return "\r\n   Title: " + t + "\r\nNextFree: 2438\r\nAssuming an 100 record index table.\r\n" +
-           "\r\nIndex table                 0         2437\r\n" + n +
-           std::string(10 - n.size(), ' ') + e + "      " + "      2437            1\r\n" +
-           "\r\n1 file(s) in ZDRfile.\r\n";
-  };
   Terminal tty(dir.Path(), {"d", "lib", "0"});
   EXPECT_EQ(tty.Finish(), 0);
-  EXPECT_EQ(tty.Screen(), listing(shownTitle, shownName, "?\xC2"));
+  EXPECT_EQ(tty.Screen(), OneEntryListing(shownTitle, shownName, "?\xC2"));
 
   const ToolRun piped = RunTool(dir.Path(), {"d", "lib", "0"});
   EXPECT_EQ(piped.Status, 0);
-  EXPECT_EQ(piped.Out, listing(title, name, ext));
+  EXPECT_EQ(piped.Out, OneEntryListing(title, name, ext));
 }
 
 // Names a search finds are as untrusted as a library's: a file in a shared directory

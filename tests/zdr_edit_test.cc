@@ -60,7 +60,7 @@ TEST(ZdrEdit, AddRefusesNamesThatDoNotFitAndAddsTheOthers) {
   std::vector<std::string> args = {"add", "lib"};
   std::string err;
   for (const Case& c : cases) {
-    WriteBytes(dir / c.file, "bytes of " + c.file);
+    WriteBytes(dir.Path() / Utf8Path(c.file), "bytes of " + c.file);
     args.push_back(c.file);
     err += c.err;
   }

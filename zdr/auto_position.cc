@@ -1,4 +1,5 @@
 // Choosing IndexPos from the scan's high candidates.
+#include "zdr/file_path.h"
 #include "zdr/auto_position.h"
 
 #include <vector>
@@ -29,7 +30,7 @@ void ReportCandidates(const std::string& command, const LibraryChoice& choice,
 }  // namespace
 
 std::optional<std::int64_t> FoundPosition(const std::string& command, const LibraryChoice& choice) {
-  const zdr::Result<zdr::ScanReport> found = zdr::scan(choice.path);
+  const zdr::Result<zdr::ScanReport> found = zdr::scan(FilePath(choice.path));
   if (!found) {
     Report(command, Describe(found.error()));
     return std::nullopt;

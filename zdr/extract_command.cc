@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "zdr/file_path.h"
 #include "zdr/commands.h"
 #include "zdr/diagnostics.h"
 #include "zdr/directory_flush.h"
@@ -77,14 +78,14 @@ ExitStatus WriteChosen(const zdr::Library& library, const ExtractRequest& reques
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (slots.count(entries[i].slot) == 0) continue;
     progress.Begin(done++, Printable(names[i]));
-    const fs::path to = fs::path(request.dir) / names[i];
+    const fs::path to = FilePath(request.dir) / FilePath(names[i]);
     if (const std::string failed = WriteOutput(library, entries[i], to, request.overwrite);
         !failed.empty()) {
       Report("extract", failed);
       status = PARTLY;
     } else if (request.verbose) {
       // With / between DIR and the name on every host (Windows takes it as its own).
-      WriteOut((request.dir == "." ? fs::path(names[i]) : to).generic_string() + "\n");
+      WriteOut((request.dir == "." ? FilePath(names[i]) : to).generic_string() + "\n");
     }
   }
   return status;
@@ -95,9 +96,9 @@ ExitStatus RunExtract(const ExtractRequest& request) {
       OpenChosen("extract", request.library, zdr::Mode::read);
   if (!library) return UNUSABLE;
   const Chosen chosen = ChosenSlots(*library, request);
-  if (!MadeDirectory(request.dir)) return UNUSABLE;
+  if (!MadeDirectory(FilePath(request.dir))) return UNUSABLE;
   ExitStatus status = Worse(chosen.status, WriteChosen(*library, request, chosen.slots));
-  if (const std::string failed = FlushDirectory(request.dir); !failed.empty()) {
+  if (const std::string failed = FlushDirectory(FilePath(request.dir)); !failed.empty()) {
     Report("extract", failed);
     status = Worse(status, PARTLY);
   }

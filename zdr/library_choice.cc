@@ -1,4 +1,5 @@
 // The library options of the subcommands and the opening of the library they name.
+#include "zdr/file_path.h"
 #include "zdr/library_choice.h"
 
 #include <CLI/CLI.hpp>
@@ -64,7 +65,7 @@ std::optional<zdr::Library> OpenChosen(const std::string& command, const Library
   } else {
     options.index_pos = *zdr::parse_index_pos(choice.at);  // checked when it was read
   }
-  zdr::Result<zdr::Library> opened = zdr::Library::open(choice.path, options);
+  zdr::Result<zdr::Library> opened = zdr::Library::open(FilePath(choice.path), options);
   if (!opened) {
     Report(command, Describe(opened.error()));
     return std::nullopt;

@@ -1,6 +1,7 @@
 // Running a program on Windows in a child process with its standard streams on files, so
 // nothing can block on a pipe; the program is found beside the test program, and its
-// arguments are quoted the way the C runtime's start-up splits them back.
+// arguments are turned to UTF-16 as the program reads them, and quoted the way the C
+// runtime's start-up splits them back.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -41,7 +42,7 @@ HANDLE InheritableFile(const std::filesystem::path& path, DWORD access, DWORD di
 }  // namespace
 
 ZdrRun RunProgram(const std::filesystem::path& program, const std::filesystem::path& dir,
-                  const std::vector<std::string>& args) {
+                  const std::vector<std::string>& args, Words words) {
   ZdrRun run;
   TempDir io;
   WriteBytes(io / "in", "");
@@ -51,7 +52,8 @@ ZdrRun RunProgram(const std::filesystem::path& program, const std::filesystem::p
 
   const std::filesystem::path path = std::filesystem::absolute(ProgramBeside(program));
   std::wstring line = L"\"" + path.wstring() + L"\"";
-  for (const std::string& arg : args) line += L" " + Quoted(WideFromAnsi(arg));
+  for (const std::string& arg : args)
+    line += L" " + Quoted(words == Words::Utf8 ? WideFromUtf8(arg) : WideFromAnsi(arg));
 
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;

@@ -111,7 +111,7 @@ TEST(ZdrFrame, IndexPosIsReadAsZdrtoolReadsItWhereverItStands) {
 // it names, and the names zdr makes from a code page are written as they read.
 TEST(ZdrFrame, NamesOutsideTheAnsiCodePageLeadToTheFilesTheyName) {
   TempDir dir;
-  const std::string library = "\xCE\xA9.lib";       // Omega.lib
+  const std::string library = "\xCE\xA9.lib";         // Omega.lib
   const std::string source = "\xCE\xB1\xCE\xB2.txt";  // alpha beta.txt
   WriteBytes(dir.Path() / Utf8Path(source), "greek bytes");
   const ZdrRun added = RunZdr(dir.Path(), {"add", library, "--as", "AB.TXT", source});

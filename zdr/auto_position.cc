@@ -1,11 +1,11 @@
 // Choosing IndexPos from the scan's high candidates.
-#include "zdr/file_path.h"
 #include "zdr/auto_position.h"
 
 #include <vector>
 
 #include "zdr/candidate_line.h"
 #include "zdr/diagnostics.h"
+#include "zdr/file_path.h"
 #include "zdr/library_choice.h"
 #include "zdr/scan.h"
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <set>
 
-#include "zdr/file_path.h"
 #include "zdr/commands.h"
 #include "zdr/diagnostics.h"
 #include "zdr/directory_flush.h"
 #include "zdr/entry_lookup.h"
+#include "zdr/file_path.h"
 #include "zdr/library_choice.h"
 #include "zdr/output.h"
 #include "zdr/progress.h"

@@ -1,5 +1,4 @@
 // The library options of the subcommands and the opening of the library they name.
-#include "zdr/file_path.h"
 #include "zdr/library_choice.h"
 
 #include <CLI/CLI.hpp>
@@ -7,6 +6,7 @@
 #include "zdr/auto_position.h"
 #include "zdr/codepage.h"
 #include "zdr/diagnostics.h"
+#include "zdr/file_path.h"
 #include "zdr/index_pos.h"
 
 namespace zdr_cli {

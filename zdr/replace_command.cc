@@ -4,11 +4,11 @@
 #include <iterator>
 #include <memory>
 
-#include "zdr/file_path.h"
 #include "zdr/commands.h"
 #include "zdr/diagnostics.h"
 #include "zdr/edit_failure.h"
 #include "zdr/entry_lookup.h"
+#include "zdr/file_path.h"
 #include "zdr/library_choice.h"
 
 namespace zdr_cli {

@@ -3,10 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <memory>
 
-#include "zdr/file_path.h"
 #include "zdr/candidate_line.h"
 #include "zdr/commands.h"
 #include "zdr/diagnostics.h"
+#include "zdr/file_path.h"
 #include "zdr/json_line.h"
 #include "zdr/library_choice.h"
 #include "zdr/output.h"

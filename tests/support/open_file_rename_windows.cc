@@ -16,8 +16,7 @@ constexpr DWORD REPLACE_BY_POSIX_RULES = 0x1 | 0x2;  // replace if exists, POSIX
 bool RenameOver(HANDLE file, const std::wstring& target) {
   const std::size_t nameBytes = target.size() * sizeof(wchar_t);
   std::string buffer(sizeof(FILE_RENAME_INFO) + nameBytes, '\0');
-  std::copy_n(reinterpret_cast<const char*>(&REPLACE_BY_POSIX_RULES), sizeof(DWORD),
-              buffer.data());
+  std::copy_n(reinterpret_cast<const char*>(&REPLACE_BY_POSIX_RULES), sizeof(DWORD), buffer.data());
   auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
   rename->FileNameLength = static_cast<DWORD>(nameBytes);
   std::copy(target.begin(), target.end(), rename->FileName);
@@ -31,9 +30,9 @@ bool RenamesOverOpenFiles(const std::filesystem::path& dir) {
   const std::filesystem::path fresh = dir / "rename-probe-new";
   WriteBytes(old, "old");
   WriteBytes(fresh, "new");
-  HANDLE held = CreateFileW(old.c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING, 0, nullptr);
-  HANDLE moved =
-      CreateFileW(fresh.c_str(), DELETE, SHARE_ALL, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE held =
+      CreateFileW(old.c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE moved = CreateFileW(fresh.c_str(), DELETE, SHARE_ALL, nullptr, OPEN_EXISTING, 0, nullptr);
   const bool renamed = held != INVALID_HANDLE_VALUE && moved != INVALID_HANDLE_VALUE &&
                        RenameOver(moved, std::filesystem::absolute(old).wstring());
   if (moved != INVALID_HANDLE_VALUE) CloseHandle(moved);

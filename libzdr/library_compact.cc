@@ -5,11 +5,12 @@
 namespace zdr {
 namespace {
 // The one failure a compaction meets where every file and device is sound: the host
-// cannot give a new file the library's name while the library is open (DOS, Windows
-// before 10 1709, a file system without the POSIX rename).
+// cannot put a new file in the place of the open library (DOS, which renames over no
+// name; a Linux file system that makes no file without a name; Windows before 10 1709, a
+// FAT volume or Wine, which rename over no open file).
 constexpr int HOST_CANNOT_REPLACE = 1;
 constexpr const char* CANNOT_REPLACE_DETAIL =
-    "this system cannot rename a new file over one that is open";
+    "this system cannot put a new file in the place of one that is open";
 }  // namespace
 
 Status Library::compact() {

@@ -68,7 +68,8 @@ TEST(ApiCompact, WithoutARenameOverAnOpenFileNothingChanges) {
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().kind, zdr::ErrorKind::other);
   EXPECT_EQ(refused.error().dos_code, 1);
-  EXPECT_EQ(refused.error().detail, "this system cannot rename a new file over one that is open");
+  EXPECT_EQ(refused.error().detail,
+            "this system cannot put a new file in the place of one that is open");
   EXPECT_TRUE(ReadBytes(dir / "LIB") == before);
   std::vector<std::string> left;
   for (const auto& file : std::filesystem::directory_iterator(dir.Path()))

@@ -269,8 +269,8 @@ TEST(ZdrEdit, CompactRefusedLeavesTheLibraryByteForByte) {
     std::string holed = BuildLibrary({{"A.TXT", "aaaa"}, {"B.TXT", "bbbb"}});
     PutI32(holed, layout::Entry(1) + layout::SIZE, 2);
     cases.push_back({"no rename over an open file", holed, "0",
-                     "zdr: compact: lib: compact: error (DOS 1): this system cannot rename a "
-                     "new file over one that is open; left as it was\n"});
+                     "zdr: compact: lib: compact: error (DOS 1): this system cannot put a new "
+                     "file in the place of one that is open; left as it was\n"});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

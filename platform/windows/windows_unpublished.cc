@@ -67,7 +67,7 @@ HANDLE Forget(HANDLE file) {
   const std::lock_guard<std::mutex> guard(unpublishedGuard);
   for (Unpublished& slot : unpublished) {
     if (slot.File != file) continue;
-    const HANDLE deleter = slot.Deleter;
+    HANDLE deleter = slot.Deleter;
     slot = {};
     return deleter;
   }
@@ -215,7 +215,7 @@ bool IsUnpublished(HANDLE file) { return DeleterOf(file) != nullptr; }
 
 // The file's own handle first: the file goes with the last of its handles.
 int CloseUnpublished(HANDLE file) {
-  const HANDLE deleter = Forget(file);
+  HANDLE deleter = Forget(file);
   const bool closed = CloseHandle(file) != FALSE;
   const int error = closed ? 0 : HostErrorFromWindows(GetLastError(), HostCallKind::Other);
   if (deleter != nullptr) CloseHandle(deleter);

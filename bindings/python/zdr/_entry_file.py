@@ -51,10 +51,10 @@ class EntryFile(io.BufferedIOBase):
         self._check_open()
         with memoryview(buffer) as view, view.cast("B") as into:
             wanted = min(len(into), self._size - self._pos)
-            if wanted <= 0 and self._entry.size >= 0:
+            if wanted <= 0:
+                self._check_size()
                 return 0
-            # A negative Size (damage) is read all the same, for the error it gives.
-            got = self._native.read_into(self._entry, self._pos, into[:max(wanted, 0)])
+            got = self._native.read_into(self._entry, self._pos, into[:wanted])
         self._pos += got
         return got
 
@@ -66,8 +66,11 @@ class EntryFile(io.BufferedIOBase):
         if size is None or size < 0:
             size = self._size - self._pos
         count = max(0, min(size, self._size - self._pos))
+        if count == 0:
+            self._check_size()
+            return b""
         data = bytearray(count)
-        got = self.readinto(data) if count else 0
+        got = self.readinto(data)
         return bytes(data[:got]) if got != count else bytes(data)
 
     def read1(self, size=-1):
@@ -78,6 +81,12 @@ class EntryFile(io.BufferedIOBase):
 
     def detach(self):
         raise io.UnsupportedOperation("an entry's file has no raw stream")
+
+    def _check_size(self):
+        # A negative Size (damage) holds no bytes: the read's error says so, where an
+        # empty read would pass it off as an empty entry.
+        if self._entry.size < 0:
+            self._native.read_into(self._entry, 0, bytearray(0))
 
     def _check_open(self):
         if self.closed:

@@ -75,6 +75,17 @@ def test_a_read_only_library_is_refused_for_editing(shared_dir, zdrtool):
         assert [library.read(e) for e in library.entries] == [b"kept"]
 
 
+def test_a_read_only_library_is_read(shared_dir):
+    with zdr.open(os.path.join(shared_dir, "ro.lib"), 0, "a") as library:
+        library.add_bytes("a.txt", b"readable")
+    os.chmod(os.path.join(shared_dir, "ro.lib"), 0o444)
+    done = run_unprivileged(
+        "import zdr\n"
+        "with zdr.open('ro.lib') as library:\n"
+        "    print(library.read('a.txt'))\n", shared_dir)
+    assert done.stdout == "b'readable'\n", done.stderr
+
+
 def test_a_file_too_short_for_an_index_is_refused(work):
     (work / "short.lib").write_bytes(b"x" * 100)
     for mode in ("r", "a"):

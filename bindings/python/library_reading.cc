@@ -15,11 +15,27 @@ namespace zdr_python {
 namespace py = pybind11;
 namespace {
 
+// The entry's bytes read straight into a new bytes object: one buffer, no copy. Its
+// last byte is read first, so a damaged Size never asks for memory the file does not
+// back; a negative one gives read()'s own error.
 py::bytes Read(const LibraryObject& self, const EntryObject& entry) {
-  zdr::Result<std::vector<std::byte>> bytes =
-      self.Unlocked([&](const zdr::Library& library) { return library.read(entry.entry); });
-  const std::vector<std::byte> data = Take(std::move(bytes));
-  return {reinterpret_cast<const char*>(data.data()), data.size()};
+  const zdr::Entry& row = entry.entry;
+  if (row.size <= 0) {
+    const std::vector<std::byte> none =
+        Take(self.Unlocked([&](const zdr::Library& library) { return library.read(row); }));
+    return {reinterpret_cast<const char*>(none.data()), none.size()};
+  }
+  std::byte last{};
+  Take(self.Unlocked([&](const zdr::Library& library) {
+    return library.read_at(row, row.size - 1, std::span<std::byte>(&last, 1));
+  }));
+  PyObject* made = PyBytes_FromStringAndSize(nullptr, row.size);
+  if (made == nullptr) throw py::error_already_set();
+  auto bytes = py::reinterpret_steal<py::bytes>(made);
+  const std::span<std::byte> into(reinterpret_cast<std::byte*>(PyBytes_AS_STRING(made)),
+                                  static_cast<std::size_t>(row.size));
+  Take(self.Unlocked([&](const zdr::Library& library) { return library.read_at(row, 0, into); }));
+  return bytes;
 }
 
 std::size_t ReadInto(const LibraryObject& self, const EntryObject& entry, std::int64_t from,

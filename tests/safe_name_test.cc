@@ -164,9 +164,9 @@ zdr::Entry StoredEntry(const std::string& name, const std::string& ext) {
 // told apart once decoded: CP437's 0x82 and 0x90 are é and É, one name to a
 // case-insensitive directory.
 TEST(SafeNames, EntriesAreNamedFromTheirStoredBytes) {
-  const std::vector<zdr::Entry> entries = {
-      StoredEntry("\x82T\x82", "TXT"), StoredEntry("\x90T\x90", "TXT"),
-      StoredEntry("MAKEFILE", ""), StoredEntry("..", "")};
+  const std::vector<zdr::Entry> entries = {StoredEntry("\x82T\x82", "TXT"),
+                                           StoredEntry("\x90T\x90", "TXT"),
+                                           StoredEntry("MAKEFILE", ""), StoredEntry("..", "")};
   EXPECT_EQ(zdr::safe_names(entries, 437),
             (Names{"\xC3\xA9T\xC3\xA9.TXT", "\xC3\x89T\xC3\x89~2.TXT", "MAKEFILE", "%2E%2E"}));
   // The same bytes in CP866 are Cyrillic letters (В and Р), no longer one name.

@@ -42,7 +42,8 @@ void BindEntry(py::module_& module) {
       .def_property_readonly("offset", [](const EntryObject& e) { return e.entry.offset; })
       .def_property_readonly("size", [](const EntryObject& e) { return e.entry.size; })
       .def_property_readonly("position", [](const EntryObject& e) { return e.entry.position; })
-      .def_property_readonly("raw_name", [](const EntryObject& e) { return Bytes(e.entry.raw_name); })
+      .def_property_readonly("raw_name",
+                             [](const EntryObject& e) { return Bytes(e.entry.raw_name); })
       .def_property_readonly("raw_ext", [](const EntryObject& e) { return Bytes(e.entry.raw_ext); })
       .def(
           "__eq__", [](const EntryObject& a, const EntryObject& b) { return a.entry == b.entry; },
@@ -50,8 +51,8 @@ void BindEntry(py::module_& module) {
       .def("__hash__",
            [](const EntryObject& e) {
              return py::hash(py::make_tuple(e.entry.slot, Bytes(e.entry.raw_name),
-                                            Bytes(e.entry.raw_ext), e.entry.offset,
-                                            e.entry.size, e.entry.position));
+                                            Bytes(e.entry.raw_ext), e.entry.offset, e.entry.size,
+                                            e.entry.position));
            })
       .def("__repr__", &Repr);
 }

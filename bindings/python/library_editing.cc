@@ -19,8 +19,8 @@ EntryObject AddBytes(const LibraryObject& self, const std::string& name, const p
   const std::string stored = self.Stored(name, "add");
   HeldBuffer bytes(data, false);
   return Made(self, self.Unlocked([&](zdr::Library& library) {
-                return library.add_bytes(stored, bytes.Bytes());
-              }));
+    return library.add_bytes(stored, bytes.Bytes());
+  }));
 }
 
 EntryObject AddFile(const LibraryObject& self, const py::bytes& file,
@@ -29,15 +29,15 @@ EntryObject AddFile(const LibraryObject& self, const py::bytes& file,
   if (name) stored = self.Stored(*name, "add");
   const std::filesystem::path from = std::string(file);
   return Made(self, self.Unlocked([&](zdr::Library& library) {
-                return stored ? library.add_file(from, *stored) : library.add_file(from);
-              }));
+    return stored ? library.add_file(from, *stored) : library.add_file(from);
+  }));
 }
 
 EntryObject Replace(const LibraryObject& self, const EntryObject& entry, const py::handle& data) {
   HeldBuffer bytes(data, false);
   return Made(self, self.Unlocked([&](zdr::Library& library) {
-                return library.replace(entry.entry, bytes.Bytes());
-              }));
+    return library.replace(entry.entry, bytes.Bytes());
+  }));
 }
 
 void Remove(const LibraryObject& self, const EntryObject& entry) {
@@ -47,8 +47,8 @@ void Remove(const LibraryObject& self, const EntryObject& entry) {
 EntryObject Rename(const LibraryObject& self, const EntryObject& entry, const std::string& name) {
   const std::string stored = self.Stored(name, "rename");
   return Made(self, self.Unlocked([&](zdr::Library& library) {
-                return library.rename(entry.entry, stored);
-              }));
+    return library.rename(entry.entry, stored);
+  }));
 }
 
 void Compact(const LibraryObject& self) {

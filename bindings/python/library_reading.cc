@@ -51,9 +51,8 @@ void Extract(const LibraryObject& self, const EntryObject& entry, const py::byte
   const std::filesystem::path output = std::string(to);
   zdr::ExtractOptions options;
   options.overwrite = overwrite;
-  Check(self.Unlocked([&](const zdr::Library& library) {
-    return library.extract(entry.entry, output, options);
-  }));
+  Check(self.Unlocked(
+      [&](const zdr::Library& library) { return library.extract(entry.entry, output, options); }));
 }
 
 py::list Findings(const LibraryObject& self) {

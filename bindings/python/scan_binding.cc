@@ -1,9 +1,10 @@
 // zdr._zdr.scan: the candidates for a master index anywhere in a file, found without
 // the GIL.
+#include "scan_binding.h"
+
 #include <optional>
 
 #include "python_error.h"
-#include "scan_binding.h"
 #include "zdr/codepage.h"
 #include "zdr/scan.h"
 

@@ -3,6 +3,7 @@ built-in subclass a script expects: a missing file, a read-only library, a damag
 a lock another program holds."""
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -45,11 +46,20 @@ def test_edits_on_a_library_opened_to_read_are_refused(tool_library, opened):
 # Runs `code` in a child Python that cannot write a read-only file: as root, under the
 # ids of nobody (root writes any file); in a directory anyone may enter.
 def run_unprivileged(code, directory):
-    ids = {}
-    if os.geteuid() == 0:
-        ids = {"user": 65534, "group": 65534, "extra_groups": []}
-    return subprocess.run([sys.executable, "-c", code], cwd=directory, capture_output=True,
-                          text=True, env={**os.environ}, **ids)
+    if os.geteuid() != 0:
+        return subprocess.run([sys.executable, "-c", code], cwd=directory,
+                              capture_output=True, text=True)
+    # The build tree may lie where the user nobody cannot read (under /root): the child
+    # imports a copy of the module from a directory everyone may read.
+    modules = tempfile.mkdtemp()
+    try:
+        shutil.copytree(os.path.dirname(zdr.__file__), os.path.join(modules, "zdr"))
+        subprocess.run(["chmod", "-R", "a+rX", modules], check=True)
+        return subprocess.run([sys.executable, "-c", code], cwd=directory, capture_output=True,
+                              text=True, env={**os.environ, "PYTHONPATH": modules},
+                              user=65534, group=65534, extra_groups=[])
+    finally:
+        shutil.rmtree(modules)
 
 
 @pytest.fixture

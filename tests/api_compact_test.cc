@@ -7,6 +7,7 @@
 
 #include "support/api_library.h"
 #include "support/library_file.h"
+#include "support/open_file_rename.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
 
@@ -26,6 +27,8 @@ TEST(ApiCompact, HolesGoAndEveryEntryReadsBackExact) {
   ASSERT_TRUE(first.ok());
   ASSERT_TRUE(library->replace(*first, AsBytes(c)).ok());  // A's old bytes a hole too
   ASSERT_EQ(ReadBytes(dir / "LIB").size(), 2437u + 5000 + 7000 + 3000 + 40);
+  if (!RenamesOverOpenFiles(dir.Path()))
+    GTEST_SKIP() << "this system cannot rename a file over an open one (see the next case)";
 
   ASSERT_TRUE(library->compact().ok());
   const std::string file = ReadBytes(dir / "LIB");
@@ -40,6 +43,38 @@ TEST(ApiCompact, HolesGoAndEveryEntryReadsBackExact) {
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(AsText(*read), b);
   // The Library edits the new file from now on, and zdrtool reads what it added.
+  ASSERT_TRUE(library->add_bytes("D.TXT", AsBytes("after")).ok());
+  const ToolRun x = RunTool(dir.Path(), {"x", "LIB", "0", "D.TXT"});
+  EXPECT_EQ(x.Status, 0) << x.Out;
+  EXPECT_EQ(ReadBytes(dir / "D.TXT"), "after");
+}
+
+// Where the new file cannot be renamed over the open old one (Wine; Windows before 10
+// 1709), nothing changes: the library keeps its bytes, no new file is left beside it, and
+// the Library goes on editing the old file, which zdrtool then reads.
+TEST(ApiCompact, WithoutARenameOverAnOpenFileNothingChanges) {
+  TempDir dir;
+  if (RenamesOverOpenFiles(dir.Path())) GTEST_SKIP() << "this system renames over open files";
+  auto library = OpenLibrary(dir / "LIB", EditOptions());
+  ASSERT_TRUE(library.ok());
+  ASSERT_TRUE(library->add_bytes("GONE.BIN", AsBytes(PatternBytes(700, 6))).ok());
+  ASSERT_TRUE(library->add_bytes("B.DAT", AsBytes("kept")).ok());
+  auto gone = library->find("GONE.BIN");
+  ASSERT_TRUE(gone.ok());
+  ASSERT_TRUE(library->remove(*gone).ok());
+  const std::string before = ReadBytes(dir / "LIB");
+
+  const zdr::Status refused = library->compact();
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().kind, zdr::ErrorKind::other);
+  EXPECT_EQ(refused.error().dos_code, 1);
+  EXPECT_EQ(refused.error().detail,
+            "this system cannot put a new file in the place of one that is open");
+  EXPECT_TRUE(ReadBytes(dir / "LIB") == before);
+  std::vector<std::string> left;
+  for (const auto& file : std::filesystem::directory_iterator(dir.Path()))
+    left.push_back(file.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"LIB"});
   ASSERT_TRUE(library->add_bytes("D.TXT", AsBytes("after")).ok());
   const ToolRun x = RunTool(dir.Path(), {"x", "LIB", "0", "D.TXT"});
   EXPECT_EQ(x.Status, 0) << x.Out;
@@ -83,6 +118,8 @@ TEST(ApiCompact, AReaderFollowsTheCompactedLibraryOnRefresh) {
   auto reader = OpenLibrary(dir / "LIB");
   ASSERT_TRUE(reader.ok());
   const zdr::Entry oldKept = reader->entries().at(1);
+  if (!RenamesOverOpenFiles(dir.Path()))
+    GTEST_SKIP() << "this system cannot rename a file over an open one";
   {
     auto edit = OpenLibrary(dir / "LIB", EditOptions());
     ASSERT_TRUE(edit.ok());

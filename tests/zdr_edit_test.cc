@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/library_file.h"
+#include "support/open_file_rename.h"
 #include "support/temp_dir.h"
 #include "support/zdr_example.h"
 #include "support/zdr_run.h"
@@ -59,7 +60,7 @@ TEST(ZdrEdit, AddRefusesNamesThatDoNotFitAndAddsTheOthers) {
   std::vector<std::string> args = {"add", "lib"};
   std::string err;
   for (const Case& c : cases) {
-    WriteBytes(dir / c.file, "bytes of " + c.file);
+    WriteBytes(dir.Path() / Utf8Path(c.file), "bytes of " + c.file);
     args.push_back(c.file);
     err += c.err;
   }
@@ -164,6 +165,8 @@ std::string PackedByHand(const std::string& before, std::size_t pos, std::size_t
 }
 
 TEST(ZdrEdit, CompactPacksTheRowsThatZdrtoolThenReadsByteForByte) {
+  if (const TempDir probe; !RenamesOverOpenFiles(probe.Path()))
+    GTEST_SKIP() << "this system cannot rename a file over an open one (see the refusals)";
   struct Case {
     std::string label;
     std::size_t pos;
@@ -247,7 +250,7 @@ TEST(ZdrEdit, CompactRefusedLeavesTheLibraryByteForByte) {
   // Data past the file's end.
   std::string past = BuildLibrary({{"A.TXT", "aaaa"}, {"B.TXT", "bbbb"}});
   PutI32(past, layout::Entry(2) + layout::SIZE, 4000);
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"needs more room", tight, "3000",
        "zdr: compact: lib: packing needs more room than the library has (data lies before its "
        "index); left as it was\n"},
@@ -260,6 +263,15 @@ TEST(ZdrEdit, CompactRefusedLeavesTheLibraryByteForByte) {
       {"no index there", std::string(5000, 'x'), "4000",
        "zdr: compact: lib: open: the file ends too early (DOS 100)\n"},
   };
+  // A hole of two bytes behind A's: where the system cannot rename the packed file over
+  // the open library (Wine; Windows before 10 1709), zdr says so and changes nothing.
+  if (const TempDir probe; !RenamesOverOpenFiles(probe.Path())) {
+    std::string holed = BuildLibrary({{"A.TXT", "aaaa"}, {"B.TXT", "bbbb"}});
+    PutI32(holed, layout::Entry(1) + layout::SIZE, 2);
+    cases.push_back({"no rename over an open file", holed, "0",
+                     "zdr: compact: lib: compact: error (DOS 1): this system cannot put a new "
+                     "file in the place of one that is open; left as it was\n"});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;

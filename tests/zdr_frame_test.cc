@@ -1,8 +1,9 @@
 // zdr's command line from outside: help and version on standard output, every usage
-// error one line on standard error with status 2 and nothing on standard output, and
-// IndexPos however it is written, before or after the operands.
+// error one line on standard error with status 2 and nothing on standard output, IndexPos
+// however it is written, before or after the operands, and names in UTF-8 on every host.
 #include <gtest/gtest.h>
 
+#include "support/raw_library.h"
 #include "support/temp_dir.h"
 #include "support/zdr_example.h"
 #include "support/zdr_run.h"
@@ -103,6 +104,32 @@ TEST(ZdrFrame, IndexPosIsReadAsZdrtoolReadsItWhereverItStands) {
     EXPECT_EQ(run.Out, listing);
     EXPECT_EQ(run.Err, "");
   }
+}
+
+// Greek names, which no Windows ANSI code page of the West holds: each word reaches zdr
+// as it was typed (on Windows zdr reads its command line in UTF-16) and leads to the file
+// it names, and the names zdr makes from a code page are written as they read.
+TEST(ZdrFrame, NamesOutsideTheAnsiCodePageLeadToTheFilesTheyName) {
+  TempDir dir;
+  const std::string library = "\xCE\xA9.lib";         // Omega.lib
+  const std::string source = "\xCE\xB1\xCE\xB2.txt";  // alpha beta.txt
+  WriteBytes(dir.Path() / Utf8Path(source), "greek bytes");
+  const ZdrRun added = RunZdr(dir.Path(), {"add", library, "--as", "AB.TXT", source});
+  EXPECT_EQ(added.Status, 0) << added.Err;
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / Utf8Path(library)));
+  const ZdrRun cat = RunZdr(dir.Path(), {"cat", library, "AB.TXT"});
+  EXPECT_EQ(cat.Status, 0) << cat.Err;
+  EXPECT_EQ(cat.Out, "greek bytes");
+  const ZdrRun missing = RunZdr(dir.Path(), {"ls", "\xCE\xB3.lib"});  // gamma.lib
+  EXPECT_EQ(missing.Status, 2);
+  EXPECT_EQ(missing.Err, "zdr: ls: \xCE\xB3.lib: open: no such file (DOS 2)\n");
+
+  // Code page 437's 0xE0 is alpha: written under that name, in a directory named Omega.
+  WriteBytes(dir / "cp437.lib", LibraryWithRows({{"\xE0", "TXT", "alpha"}}));
+  const ZdrRun extracted = RunZdr(dir.Path(), {"extract", "-v", "-C", "\xCE\xA9", "cp437.lib"});
+  EXPECT_EQ(extracted.Status, 0) << extracted.Err;
+  EXPECT_EQ(extracted.Out, "\xCE\xA9/\xCE\xB1.TXT\n");
+  EXPECT_EQ(ReadBytes(dir.Path() / Utf8Path("\xCE\xA9") / Utf8Path("\xCE\xB1.TXT")), "alpha");
 }
 
 }  // namespace

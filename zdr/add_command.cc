@@ -9,6 +9,7 @@
 #include "zdr/diagnostics.h"
 #include "zdr/edit_failure.h"
 #include "zdr/entry_name.h"
+#include "zdr/file_path.h"
 #include "zdr/library_choice.h"
 #include "zdr/progress.h"
 #include "zdr/text_fields.h"
@@ -22,11 +23,10 @@ struct AddRequest {
 };
 
 ExitStatus AddOne(zdr::Library& library, const std::string& file, const AddRequest& request) {
-  const std::string name =
-      request.as.empty() ? std::filesystem::path(file).filename().string() : request.as;
+  const std::string name = request.as.empty() ? FilePath(file).filename().string() : request.as;
   const std::optional<std::string> stored = StoredName("add", file, name, request.library.codepage);
   if (!stored) return PARTLY;
-  const zdr::Result<zdr::Entry> added = library.add_file(file, *stored);
+  const zdr::Result<zdr::Entry> added = library.add_file(FilePath(file), *stored);
   if (added) return DONE;
   if (added.error().kind == zdr::ErrorKind::bad_name)
     Report("add", file + ": " + NameRule(name) + (request.as.empty() ? "; --as names it" : ""));

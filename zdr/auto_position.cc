@@ -5,6 +5,7 @@
 
 #include "zdr/candidate_line.h"
 #include "zdr/diagnostics.h"
+#include "zdr/file_path.h"
 #include "zdr/library_choice.h"
 #include "zdr/scan.h"
 
@@ -29,7 +30,7 @@ void ReportCandidates(const std::string& command, const LibraryChoice& choice,
 }  // namespace
 
 std::optional<std::int64_t> FoundPosition(const std::string& command, const LibraryChoice& choice) {
-  const zdr::Result<zdr::ScanReport> found = zdr::scan(choice.path);
+  const zdr::Result<zdr::ScanReport> found = zdr::scan(FilePath(choice.path));
   if (!found) {
     Report(command, Describe(found.error()));
     return std::nullopt;

@@ -9,6 +9,7 @@
 #include "zdr/diagnostics.h"
 #include "zdr/directory_flush.h"
 #include "zdr/entry_lookup.h"
+#include "zdr/file_path.h"
 #include "zdr/library_choice.h"
 #include "zdr/output.h"
 #include "zdr/progress.h"
@@ -71,14 +72,14 @@ ExitStatus WriteChosen(const zdr::Library& library, const ExtractRequest& reques
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (slots.count(entries[i].slot) == 0) continue;
     progress.Begin(done++, Printable(names[i]));
-    const fs::path to = fs::path(request.dir) / names[i];
+    const fs::path to = FilePath(request.dir) / FilePath(names[i]);
     if (const std::string failed = WriteOutput(library, entries[i], to, request.overwrite);
         !failed.empty()) {
       Report("extract", failed);
       status = PARTLY;
     } else if (request.verbose) {
       // With / between DIR and the name on every host (Windows takes it as its own).
-      WriteOut((request.dir == "." ? fs::path(names[i]) : to).generic_string() + "\n");
+      WriteOut((request.dir == "." ? FilePath(names[i]) : to).generic_string() + "\n");
     }
   }
   return status;
@@ -89,9 +90,9 @@ ExitStatus RunExtract(const ExtractRequest& request) {
       OpenChosen("extract", request.library, zdr::Mode::read);
   if (!library) return UNUSABLE;
   const Chosen chosen = ChosenSlots(*library, request);
-  if (!MadeDirectory(request.dir)) return UNUSABLE;
+  if (!MadeDirectory(FilePath(request.dir))) return UNUSABLE;
   ExitStatus status = Worse(chosen.status, WriteChosen(*library, request, chosen.slots));
-  if (const std::string failed = FlushDirectory(request.dir); !failed.empty()) {
+  if (const std::string failed = FlushDirectory(FilePath(request.dir)); !failed.empty()) {
     Report("extract", failed);
     status = Worse(status, PARTLY);
   }

@@ -6,6 +6,7 @@
 #include "zdr/auto_position.h"
 #include "zdr/codepage.h"
 #include "zdr/diagnostics.h"
+#include "zdr/file_path.h"
 #include "zdr/index_pos.h"
 
 namespace zdr_cli {
@@ -64,7 +65,7 @@ std::optional<zdr::Library> OpenChosen(const std::string& command, const Library
   } else {
     options.index_pos = *zdr::parse_index_pos(choice.at);  // checked when it was read
   }
-  zdr::Result<zdr::Library> opened = zdr::Library::open(choice.path, options);
+  zdr::Result<zdr::Library> opened = zdr::Library::open(FilePath(choice.path), options);
   if (!opened) {
     Report(command, Describe(opened.error()));
     return std::nullopt;

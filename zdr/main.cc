@@ -7,6 +7,7 @@
 
 #include "zdr/commands.h"
 #include "zdr/diagnostics.h"
+#include "zdr/entry_point.h"
 #include "zdr/output.h"
 #include "zdr/standard_streams.h"
 #include "zdr/version.h"
@@ -74,7 +75,7 @@ ExitStatus Run(int argc, char** argv) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int zdr_cli::Main(int argc, char** argv) {
   zdr_cli::WriteStandardStreamsAsBytes();
   // No failure of a file or a library throws (the API returns them); what is left is
   // running out of memory, which ends the run as a library that could not be used.

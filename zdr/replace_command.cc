@@ -8,6 +8,7 @@
 #include "zdr/diagnostics.h"
 #include "zdr/edit_failure.h"
 #include "zdr/entry_lookup.h"
+#include "zdr/file_path.h"
 #include "zdr/library_choice.h"
 
 namespace zdr_cli {
@@ -19,7 +20,7 @@ struct ReplaceRequest {
 };
 
 std::optional<std::vector<std::byte>> FileBytes(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(FilePath(file), std::ios::binary);
   if (!in) return std::nullopt;
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
@@ -34,7 +35,7 @@ ExitStatus RunReplace(const ReplaceRequest& request) {
       OneNamedEntry("replace", *library, request.entry, request.library.codepage);
   if (!found.entry) return found.failure;
   const std::optional<std::vector<std::byte>> data = FileBytes(request.file);
-  if (!data || std::filesystem::is_directory(request.file)) {
+  if (!data || std::filesystem::is_directory(FilePath(request.file))) {
     Report("replace", request.file + ": cannot be read");
     return UNUSABLE;
   }

@@ -6,6 +6,7 @@
 #include "zdr/candidate_line.h"
 #include "zdr/commands.h"
 #include "zdr/diagnostics.h"
+#include "zdr/file_path.h"
 #include "zdr/json_line.h"
 #include "zdr/library_choice.h"
 #include "zdr/output.h"
@@ -73,7 +74,7 @@ ExitStatus RunScan(const ScanRequest& request) {
     // Low candidates are asked for only to be shown: a scan without them keeps none, so
     // its memory stays the same whatever the file's size.
     options.all = request.all;
-    const zdr::Result<zdr::ScanReport> report = zdr::scan(file, options);
+    const zdr::Result<zdr::ScanReport> report = zdr::scan(FilePath(file), options);
     if (!report) {
       Report("scan", Describe(report.error()));
       unreadable = true;

@@ -18,7 +18,6 @@
 #include "platform/windows/windows_interrupt.h"
 #include "platform/windows/windows_link.h"
 #include "platform/windows/windows_path.h"
-#include "platform/windows/windows_stand_in.h"
 
 namespace {
 // A console read that Ctrl-C ended may return before the handler has raised the flag;
@@ -265,6 +264,7 @@ int WindowsClose(HostHandle file) {
   HANDLE handle = AsWindowsHandle(file);
   if (handle == nullptr) return INVALID_HANDLE;
   if (IsDirectoryLock(handle)) return CloseDirectoryLock(handle);
+  if (IsUnpublished(handle)) return CloseUnpublished(handle);
   return CloseHandle(handle) ? 0 : LastError(HostCallKind::Other);
 }
 
@@ -310,100 +310,6 @@ void WindowsPrepare() {
 void WindowsExit(int status) { ExitProcess(static_cast<UINT>(status)); }
 
 namespace {
-// Tries this many stand-in names, each new, before the caller makes the file the plain way;
-// a name is taken only by chance, so the first is all but always free.
-constexpr int STAND_IN_TRIES = 8;
-
-// Whether a file made for a name it did not get is deleted when its handle is closed.
-bool DeleteOnClose(HANDLE handle, bool deleted) {
-  FILE_DISPOSITION_INFO dispose = {};
-  dispose.DeleteFile = deleted ? TRUE : FALSE;
-  return SetFileInformationByHandle(handle, FileDispositionInfo, &dispose, sizeof dispose) != 0;
-}
-
-void Discard(HANDLE handle) { DeleteOnClose(handle, true); }
-
-// A file that appears whole: made in the directory under a stand-in name that no other
-// process can guess, filled and locked, then renamed to its name by its handle, which
-// fails while that name is taken. Until then it is deleted when its handle is closed, so
-// a run that fails or is killed leaves nothing behind.
-int WindowsCreateUnpublished(const char* directory, HostHandle* file) {
-  const std::wstring where = ExactWindowsPath(directory);
-  // A device's name (\\.\NAME) leads to no directory; the plain create refuses it.
-  if (IsDeviceName(where)) return ACCESS_DENIED;
-  for (int tried = 0; tried < STAND_IN_TRIES; ++tried) {
-    std::wstring name;
-    if (!StandInName(&name)) return HOST_NOT_SUPPORTED;
-    HANDLE handle =
-        CreateFileW(InWindowsDirectory(where, name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                    SHARE_ALL, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      const DWORD error = GetLastError();
-      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-      return HostErrorFromWindows(error, HostCallKind::Other);
-    }
-    if (!DeleteOnClose(handle, true)) {
-      // Without that a killed run would leave it: the file is made the plain way.
-      CloseHandle(handle);
-      DeleteFileW(InWindowsDirectory(where, name).c_str());
-      return HOST_NOT_SUPPORTED;
-    }
-    *file = AsHostHandle(handle);
-    return 0;
-  }
-  return HOST_NOT_SUPPORTED;
-}
-
-// Gives the file its name by its handle; `replace`: in place of a file there, which the
-// handles others hold on it keep (they were opened sharing deletion).
-int RenameByHandle(HostHandle file, const char* path, bool replace) {
-  HANDLE handle = AsWindowsHandle(file);
-  const std::wstring given = ExactWindowsPath(path);
-  std::wstring target(MAX_PATH * 4, L'\0');
-  // A \\?\ path is whole as it stands; the full-path call would drop a trailing dot in it.
-  const DWORD length = given.starts_with(L"\\\\?\\") && given.size() < target.size()
-                           ? static_cast<DWORD>(given.copy(target.data(), given.size()))
-                           : GetFullPathNameW(given.c_str(), static_cast<DWORD>(target.size()),
-                                              target.data(), nullptr);
-  const bool refused = IsDeviceName(given) || NamesAStream(path);
-  if (refused || length == 0 || length >= target.size()) {
-    Discard(handle);
-    return refused ? ACCESS_DENIED : HOST_NOT_SUPPORTED;
-  }
-  target.resize(length);
-  const std::size_t nameBytes = target.size() * sizeof(wchar_t);
-  std::string buffer(sizeof(FILE_RENAME_INFO) + nameBytes, '\0');
-  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  rename->ReplaceIfExists = replace ? TRUE : FALSE;
-  rename->RootDirectory = nullptr;
-  rename->FileNameLength = static_cast<DWORD>(nameBytes);
-  std::copy(target.begin(), target.end(), rename->FileName);
-  // The file keeps its name once it has it; one that would still be deleted on close is
-  // not given the name, and the caller makes the file the plain way.
-  if (!DeleteOnClose(handle, false)) {
-    Discard(handle);
-    return HOST_NOT_SUPPORTED;
-  }
-  if (SetFileInformationByHandle(handle, FileRenameInfo, rename, static_cast<DWORD>(buffer.size())))
-    return 0;
-  const DWORD error = GetLastError();
-  Discard(handle);
-  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return HOST_NAME_TAKEN;
-  if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_PARAMETER ||
-      error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SAME_DEVICE ||
-      error == ERROR_CALL_NOT_IMPLEMENTED)
-    return HOST_NOT_SUPPORTED;
-  return HostErrorFromWindows(error, HostCallKind::Other);
-}
-
-int WindowsPublish(HostHandle file, const char* path) { return RenameByHandle(file, path, false); }
-
-// A file made here inherits its directory's access rules, as the old one did unless it was
-// given rules of its own, which the new one does not get.
-int WindowsPublishOver(HostHandle file, const char* path) {
-  return RenameByHandle(file, path, true);
-}
-
 constexpr HostCalls WINDOWS_HOST_CALLS = {
     .Open = WindowsOpen,
     .Read = WindowsRead,

@@ -40,6 +40,14 @@ int LockDirectory(HANDLE mutex);
 int UnlockDirectory(HANDLE mutex);
 int CloseDirectoryLock(HANDLE mutex);
 
+// Files that appear whole (windows_unpublished.cc): CreateUnpublished's file has a second
+// handle, which Close closes with it.
+int WindowsCreateUnpublished(const char* directory, HostHandle* file);
+int WindowsPublish(HostHandle file, const char* path);
+int WindowsPublishOver(HostHandle file, const char* path);
+bool IsUnpublished(HANDLE file);
+int CloseUnpublished(HANDLE file);
+
 // The console and the process (host_windows.cc; Ctrl-C and the wait for input in
 // windows_interrupt.cc).
 HostHandle WindowsStandard(StandardStream stream);

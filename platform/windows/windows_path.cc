@@ -11,9 +11,10 @@ namespace {
 // The wide text of `length` bytes, or an empty text when there are none.
 std::wstring Widen(const char* text, int length) {
   if (length == 0) return {};
-  const int wideLength = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
+  const UINT codePage = NameCodePage();
+  const int wideLength = MultiByteToWideChar(codePage, 0, text, length, nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text, length, wide.data(), wideLength);
+  MultiByteToWideChar(codePage, 0, text, length, wide.data(), wideLength);
   return wide;
 }
 
@@ -34,15 +35,17 @@ std::wstring Unparted(const wchar_t* name, bool* parted) {
 std::string Narrow(const wchar_t* name, bool* lossy) {
   const int length = static_cast<int>(std::wcslen(name));
   if (length == 0) return {};
-  // UTF-8 as the ANSI code page carries every name; the call then takes no flags.
-  const bool utf8 = GetACP() == CP_UTF8;
+  // UTF-8 (as the ANSI code page, or as the names' own) carries every name; the call then
+  // takes no flags.
+  const UINT codePage = NameCodePage();
+  const bool utf8 = codePage == CP_UTF8 || GetACP() == CP_UTF8;
   const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
   BOOL usedDefault = FALSE;
   BOOL* usedDefaultOut = utf8 ? nullptr : &usedDefault;
   const int narrowLength =
-      WideCharToMultiByte(CP_ACP, flags, name, length, nullptr, 0, nullptr, nullptr);
+      WideCharToMultiByte(codePage, flags, name, length, nullptr, 0, nullptr, nullptr);
   std::string narrow(static_cast<std::size_t>(narrowLength), '\0');
-  WideCharToMultiByte(CP_ACP, flags, name, length, narrow.data(), narrowLength, nullptr,
+  WideCharToMultiByte(codePage, flags, name, length, narrow.data(), narrowLength, nullptr,
                       usedDefaultOut);
   if (usedDefault) *lossy = true;
   return narrow;

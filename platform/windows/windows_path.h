@@ -1,9 +1,17 @@
 // The tool's names as Windows names and back. The tool's bytes are read as text of the
 // ANSI code page: the code page in which Windows hands a program its command line, so a
-// name typed there and a name found in a directory lead to the same file.
+// name typed there and a name found in a directory lead to the same file. The library
+// behind the public API reads them as UTF-8 instead (NameCodePage), where "the ANSI code
+// page" below is UTF-8.
 #pragma once
 
 #include <string>
+
+// The code page of the names the host is given and gives back, one per build of the
+// host: CP_ACP for zdrtool (windows_names_ansi.cc), CP_UTF8 for the library behind the
+// public API, whose callers name files as std::filesystem::path, given in UTF-8 there
+// (windows_names_utf8.cc).
+unsigned NameCodePage();
 
 // A path for the wide Win32 calls: every byte through the ANSI code page, '/' as '\'.
 std::wstring WindowsPath(const char* path);

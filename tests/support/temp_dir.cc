@@ -17,6 +17,11 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+std::filesystem::path Utf8Path(std::string_view name) {
+  return std::filesystem::path(
+      std::u8string(reinterpret_cast<const char8_t*>(name.data()), name.size()));
+}
+
 std::string ReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + file.string());

@@ -38,6 +38,10 @@ bool MakeSocketFile(const std::filesystem::path& path);
 // Lets a scratch directory be removed whatever a test took away of its permissions.
 void MakeRemovable(const std::filesystem::path& dir);
 
+// A name given in UTF-8, as a path on every host (a std::string made into a path is read
+// in the C runtime's code page on Windows, which is no name's).
+std::filesystem::path Utf8Path(std::string_view name);
+
 std::string ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
 // `size` bytes of a pattern that differs from file to file (by `seed`).

@@ -26,7 +26,7 @@ namespace {
 }  // namespace
 
 ZdrRun RunProgram(const std::filesystem::path& program, const std::filesystem::path& dir,
-                  const std::vector<std::string>& args) {
+                  const std::vector<std::string>& args, Words) {
   TempDir io;
   const std::string path = std::filesystem::absolute(program).string();
   const pid_t child = fork();

@@ -1,6 +1,7 @@
 // Running a program on Windows in a child process with its standard streams on files, so
 // nothing can block on a pipe; the program is found beside the test program, and its
-// arguments are quoted the way the C runtime's start-up splits them back.
+// arguments are turned to UTF-16 as the program reads them, and quoted the way the C
+// runtime's start-up splits them back.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,6 +9,7 @@
 #include "support/windows_program.h"
 #include "support/windows_start.h"
 #include "support/zdr_run.h"
+#include "support/zdr_run_wide.h"
 
 namespace {
 constexpr DWORD RUN_LIMIT_MS = 120'000;
@@ -38,10 +40,10 @@ HANDLE InheritableFile(const std::filesystem::path& path, DWORD access, DWORD di
   return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                      &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
-}  // namespace
 
-ZdrRun RunProgram(const std::filesystem::path& program, const std::filesystem::path& dir,
-                  const std::vector<std::string>& args) {
+// `program` run in `dir` with the words of `line` behind its own path.
+ZdrRun RunLine(const std::filesystem::path& program, const std::filesystem::path& dir,
+               const std::vector<std::wstring>& words) {
   ZdrRun run;
   TempDir io;
   WriteBytes(io / "in", "");
@@ -51,7 +53,7 @@ ZdrRun RunProgram(const std::filesystem::path& program, const std::filesystem::p
 
   const std::filesystem::path path = std::filesystem::absolute(ProgramBeside(program));
   std::wstring line = L"\"" + path.wstring() + L"\"";
-  for (const std::string& arg : args) line += L" " + Quoted(WideFromAnsi(arg));
+  for (const std::wstring& word : words) line += L" " + Quoted(word);
 
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
@@ -83,4 +85,17 @@ ZdrRun RunProgram(const std::filesystem::path& program, const std::filesystem::p
   run.Out = ReadBytes(io / "out");
   run.Err = ReadBytes(io / "err");
   return run;
+}
+}  // namespace
+
+ZdrRun RunProgram(const std::filesystem::path& program, const std::filesystem::path& dir,
+                  const std::vector<std::string>& args, Words words) {
+  std::vector<std::wstring> wide;
+  for (const std::string& arg : args)
+    wide.push_back(words == Words::Utf8 ? WideFromUtf8(arg) : WideFromAnsi(arg));
+  return RunLine(program, dir, wide);
+}
+
+ZdrRun RunZdrWide(const std::filesystem::path& dir, const std::vector<std::wstring>& words) {
+  return RunLine(ZDR_PATH, dir, words);
 }

@@ -26,6 +26,7 @@ void AddEverySubcommand(CLI::App& zdr, zdr_cli::Subcommands& all) {
   zdr_cli::AddRmCommand(zdr, all);
   zdr_cli::AddMvCommand(zdr, all);
   zdr_cli::AddCompactCommand(zdr, all);
+  zdr_cli::AddMountCommand(zdr, all);
 }
 
 // The subcommand the line chose, for the name its messages carry; empty when none.

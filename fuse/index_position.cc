@@ -13,7 +13,9 @@ std::optional<std::int64_t> IndexPosition(const std::string& library, const std:
   if (at != "auto") return zdr::parse_index_pos(at);  // checked when the line was read
   const zdr::Result<zdr::ScanReport> found = zdr::scan(library);
   if (!found) {
-    Say(found.error().message());
+    zdr::Error error = found.error();
+    error.path = library;
+    Say(error.message());
     return std::nullopt;
   }
   std::vector<std::int64_t> high;

@@ -19,7 +19,7 @@ constexpr auto LOCK_WAIT = std::chrono::seconds(30);
 
 std::optional<zdr::Library> OpenLibrary(const MountRequest& request,
                                         const std::filesystem::path& path) {
-  const std::optional<std::int64_t> at = zdr_mount::IndexPosition(path.string(), request.at);
+  const std::optional<std::int64_t> at = zdr_mount::IndexPosition(request.library, request.at);
   if (!at) return std::nullopt;
   zdr::OpenOptions options;
   options.index_pos = *at;
@@ -27,7 +27,10 @@ std::optional<zdr::Library> OpenLibrary(const MountRequest& request,
   options.lock_timeout = LOCK_WAIT;
   zdr::Result<zdr::Library> opened = zdr::Library::open(path, options);
   if (!opened) {
-    zdr_mount::Say(opened.error().message());
+    // Named as typed, as zdr's other subcommands name it.
+    zdr::Error error = opened.error();
+    error.path = request.library;
+    zdr_mount::Say(error.message());
     return std::nullopt;
   }
   return std::move(opened).value();

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -317,29 +318,44 @@ TEST(Mount, AnAddUnderneathAppearsAndAFileLeftOpenHoldsUpNoAdder) {
 
 TEST(Mount, ARowChangedUnderneathGivesItsOldReadersEioNeverOtherBytes) {
   SKIP_WITHOUT_FUSE();
-  // Each change, and what the names lead to afterwards (empty: no such file).
+  const std::string a = PatternBytes(300000, 1), b = PatternBytes(300000, 2);
+  const std::string new_a = PatternBytes(250000, 3);
+  // Each change (after an edit made before the mount, where there is one), the listing
+  // after it, and whether the old handles of A.TXT and B.TXT then fail.
   struct Case {
     std::string name;
-    std::vector<std::string> change;
-    std::vector<std::string> listing_after;
+    std::vector<std::string> before, change, listing;
     bool old_a_fails, old_b_fails;
   };
   const Case cases[] = {
-      {"replace", {"replace", "lib.zdr", "A.TXT", "NEWA"}, {"A.TXT", "B.TXT"}, true, false},
+      {"replace", {}, {"replace", "lib.zdr", "A.TXT", "NEWA"}, {"A.TXT", "B.TXT"}, true, false},
       // The rows after the one removed move up one slot: B's row is another one now.
-      {"remove", {"rm", "lib.zdr", "A.TXT"}, {"B.TXT"}, true, true},
-      {"rename", {"mv", "lib.zdr", "A.TXT", "C.TXT"}, {"C.TXT", "B.TXT"}, true, false},
+      {"remove", {}, {"rm", "lib.zdr", "A.TXT"}, {"B.TXT"}, true, true},
+      {"rename", {}, {"mv", "lib.zdr", "A.TXT", "C.TXT"}, {"C.TXT", "B.TXT"}, true, false},
+      // A new file at the library's name, every row's data moved: the mount follows the
+      // name, and the old handles read nothing of the new file's bytes.
+      {"compact",
+       {"replace", "lib.zdr", "A.TXT", "NEWA"},
+       {"compact", "lib.zdr"},
+       {"A.TXT", "B.TXT"},
+       true,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const std::string a = PatternBytes(300000, 1), b = PatternBytes(300000, 2);
-    const std::string new_a = PatternBytes(250000, 3);
     WriteBytes(dir / "A.TXT", a);
     WriteBytes(dir / "B.TXT", b);
     WriteBytes(dir / "NEWA", new_a);
     for (const char* name : {"A.TXT", "B.TXT"})
       ASSERT_EQ(RunZdrtool(dir.Path(), {"a", "lib.zdr", "0", name}).Status, 0);
+    if (!c.before.empty()) {
+      ASSERT_EQ(RunZdr(dir.Path(), c.before).Status, 0);
+    }
+    const std::map<std::string, std::string> after = {
+        {"A.TXT", c.name == "remove" ? "" : c.name == "rename" ? "" : new_a},
+        {"B.TXT", b},
+        {"C.TXT", c.name == "rename" ? a : ""}};
     FuseMount mount(dir / "lib.zdr", dir / "m");
     ASSERT_TRUE(mount.Ready()) << mount.Output();
     // Opened before the change, read from only after it: nothing of them is cached.
@@ -347,19 +363,23 @@ TEST(Mount, ARowChangedUnderneathGivesItsOldReadersEioNeverOtherBytes) {
     const int old_b = open((mount / "B.TXT").c_str(), O_RDONLY);
     ASSERT_GE(old_a, 0);
     ASSERT_GE(old_b, 0);
+    struct stat old_a_seen {}, old_b_seen {};
+    ASSERT_EQ(fstat(old_a, &old_a_seen), 0);
+    ASSERT_EQ(fstat(old_b, &old_b_seen), 0);
     const ZdrRun changed = RunZdr(dir.Path(), c.change);
     ASSERT_EQ(changed.Status, 0) << changed.Err;
-    // The change is in once the names lead to the new rows.
-    const std::string now_a = c.name == "replace" ? new_a : c.name == "rename" ? a : "";
-    const std::string a_name = c.name == "rename" ? "C.TXT" : "A.TXT";
-    EXPECT_TRUE(PollUntil(
-        [&] {
-          struct stat seen {};
-          return DirectoryOrder(mount.Dir()) == c.listing_after &&
-                 (now_a.empty() || (stat((mount / a_name).c_str(), &seen) == 0 &&
-                                    seen.st_size == static_cast<off_t>(now_a.size())));
-        },
-        CHANGE_DEADLINE_SECONDS));
+    // The change is in once the listing shows it and each name leads to its row now: a
+    // new inode where the row changed.
+    const auto leads_to_new_row = [&](const std::string& name, const struct stat& old) {
+      struct stat seen {};
+      return stat((mount / name).c_str(), &seen) == 0 && seen.st_ino != old.st_ino;
+    };
+    const auto taken_in = [&] {
+      return DirectoryOrder(mount.Dir()) == c.listing &&
+             leads_to_new_row("B.TXT", old_b_seen) == c.old_b_fails &&
+             (c.listing.front() != "A.TXT" || leads_to_new_row("A.TXT", old_a_seen));
+    };
+    EXPECT_TRUE(PollUntil(taken_in, CHANGE_DEADLINE_SECONDS));
 
     const ReadBack from_old_a = ReadAt(old_a, 300000, 0);
     const ReadBack from_old_b = ReadAt(old_b, 300000, 0);
@@ -370,10 +390,19 @@ TEST(Mount, ARowChangedUnderneathGivesItsOldReadersEioNeverOtherBytes) {
     close(old_a);
     close(old_b);
     // Opened anew, each name reads its new row's bytes.
-    if (!now_a.empty()) {
-      EXPECT_EQ(ReadBytes(mount / a_name), now_a);
+    for (const auto& [name, bytes] : after) {
+      struct stat seen {};
+      if (bytes.empty()) {
+        // An open asks the mount at once; a stat may be answered from the kernel's
+        // cache of the name for a second.
+        EXPECT_EQ(ErrnoOf(open((mount / name).c_str(), O_RDONLY)), ENOENT) << name;
+        EXPECT_TRUE(PollUntil([&] { return ErrnoOf(stat((mount / name).c_str(), &seen)) == ENOENT; },
+                              CHANGE_DEADLINE_SECONDS))
+            << name;
+      } else {
+        EXPECT_EQ(ReadBytes(mount / name), bytes) << name;
+      }
     }
-    EXPECT_EQ(ReadBytes(mount / "B.TXT"), b);
     EXPECT_TRUE(mount.Unmount()) << mount.Output();
   }
 }

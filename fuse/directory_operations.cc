@@ -90,7 +90,8 @@ void Opendir(fuse_req_t request, fuse_ino_t inode, fuse_file_info* info) {
   auto listing = std::make_unique<DirectoryListing>();
   listing->files = library.Listing();
   info->fh = reinterpret_cast<uint64_t>(listing.get());
-  if (fuse_reply_open(request, info) == 0) listing.release();
+  // Once the kernel has the handle, the listing is its until releasedir.
+  if (fuse_reply_open(request, info) == 0) (void)listing.release();
 }
 
 // One name of the listing into `buffer` at `used`: its size, or more than the room left

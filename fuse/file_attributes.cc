@@ -24,8 +24,7 @@ struct stat RootAttributes(const LibraryFileStat& library) {
   return attributes;
 }
 
-struct stat FileAttributes(const LibraryFileStat& library, std::uint64_t inode,
-                           std::int32_t size) {
+struct stat FileAttributes(const LibraryFileStat& library, std::uint64_t inode, std::int32_t size) {
   struct stat attributes = LikeTheLibrary(library);
   attributes.st_ino = inode;
   attributes.st_mode = S_IFREG | 0444;

@@ -11,7 +11,6 @@
 namespace zdr_mount {
 
 struct stat RootAttributes(const LibraryFileStat& library);
-struct stat FileAttributes(const LibraryFileStat& library, std::uint64_t inode,
-                           std::int32_t size);
+struct stat FileAttributes(const LibraryFileStat& library, std::uint64_t inode, std::int32_t size);
 
 }  // namespace zdr_mount

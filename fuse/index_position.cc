@@ -23,9 +23,10 @@ std::optional<std::int64_t> IndexPosition(const std::string& library, const std:
     if (candidate.confidence == zdr::Confidence::high) high.push_back(candidate.position);
   if (high.size() == 1) return high.front();
   // A guess could show the wrong bytes: `zdr scan` names the candidates.
-  Say(library + (high.empty() ? ": no sound library found; give -p POS"
-                              : ": " + std::to_string(high.size()) +
-                                    " libraries found; name one with -p POS (zdr scan lists them)"));
+  Say(library + (high.empty()
+                     ? ": no sound library found; give -p POS"
+                     : ": " + std::to_string(high.size()) +
+                           " libraries found; name one with -p POS (zdr scan lists them)"));
   return std::nullopt;
 }
 

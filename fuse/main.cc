@@ -47,8 +47,8 @@ int Run(const MountRequest& request) {
   std::optional<zdr::Library> library = OpenLibrary(request, path);
   if (!library) return 2;
   zdr_mount::MountedLibrary mounted(std::move(*library), request.codepage);
-  return zdr_mount::RunSession(mounted, {request.mountpoint, path.string(), request.foreground,
-                                         request.fuse_options});
+  return zdr_mount::RunSession(
+      mounted, {request.mountpoint, path.string(), request.foreground, request.fuse_options});
 }
 }  // namespace
 

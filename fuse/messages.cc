@@ -8,8 +8,9 @@ namespace zdr_mount {
 
 void Say(std::string_view message) {
   const std::string line = "zdr: mount: " + std::string(message) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  // Nothing is left to tell of a message that cannot be written.
+  (void)std::fwrite(line.data(), 1, line.size(), stderr);
+  (void)std::fflush(stderr);
 }
 
 }  // namespace zdr_mount

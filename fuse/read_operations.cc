@@ -40,7 +40,8 @@ void Open(fuse_req_t request, fuse_ino_t inode, fuse_file_info* info) {
   // An inode stands for one row, whose bytes no edit changes: the kernel's pages of it
   // stay good from one open to the next.
   info->keep_cache = 1;
-  if (fuse_reply_open(request, info) == 0) open.release();
+  // Once the kernel has the handle, the open file is its until release.
+  if (fuse_reply_open(request, info) == 0) (void)open.release();
 }
 
 void Read(fuse_req_t request, fuse_ino_t, size_t size, off_t from, fuse_file_info* info) {

@@ -2,21 +2,20 @@
 // built zdrtool makes, and the mount's files, names, attributes and refusals are compared
 // with what zdrtool and zdr extract write, byte for byte, while the library changes
 // underneath. Skipped, saying why, where FUSE cannot be used.
+#include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -37,10 +36,10 @@ namespace fs = std::filesystem;
 // A safety deadline for what must happen; the delay measured is reported, not judged.
 constexpr double CHANGE_DEADLINE_SECONDS = 30;
 
-#define SKIP_WITHOUT_FUSE()                                 \
-  do {                                                      \
-    const std::string why = FuseUnusable();                 \
-    if (!why.empty()) GTEST_SKIP() << why;                  \
+#define SKIP_WITHOUT_FUSE()                 \
+  do {                                      \
+    const std::string why = FuseUnusable(); \
+    if (!why.empty()) GTEST_SKIP() << why;  \
   } while (false)
 
 // The files F000.DAT... of sizes around the page and read sizes, added by zdrtool.
@@ -52,8 +51,8 @@ std::vector<std::string> MakeLibraryOf(const TempDir& dir, int count, const std:
     char name[16];
     std::snprintf(name, sizeof name, "F%03d.DAT", i);
     names.push_back(name);
-    WriteBytes(dir / "files" / name, PatternBytes(sizes[i % 10] + static_cast<std::size_t>(i),
-                                                  static_cast<unsigned>(i)));
+    WriteBytes(dir / "files" / name,
+               PatternBytes(sizes[i % 10] + static_cast<std::size_t>(i), static_cast<unsigned>(i)));
   }
   const ZdrRun added = RunZdrtool(dir / "files", {"a", "../" + library, "0", "*.DAT"});
   EXPECT_EQ(added.Status, 0) << added.Out;
@@ -153,8 +152,8 @@ TEST(Mount, EveryFileReadsAsZdrtoolExtractsIt) {
     ASSERT_TRUE(mount.Ready()) << mount.Output();
     EXPECT_EQ(DirectoryOrder(mount.Dir()), c.names);
     for (const std::string& name : c.names) {
-      const ZdrRun compared = RunProgram("/usr/bin/cmp", dir.Path(),
-                                         {(out / name).string(), (mount / name).string()});
+      const ZdrRun compared =
+          RunProgram("/usr/bin/cmp", dir.Path(), {(out / name).string(), (mount / name).string()});
       EXPECT_EQ(compared.Status, 0) << name << ": " << compared.Out << compared.Err;
     }
     EXPECT_TRUE(mount.Unmount()) << mount.Output();
@@ -176,8 +175,8 @@ TEST(Mount, ListingShowsExactSizesModesTimesAndOwnerInSlotOrder) {
 
   struct stat library {};
   ASSERT_EQ(stat((dir / "lib.zdr").c_str(), &library), 0);
-  const ZdrRun listed = RunProgram("/usr/bin/ls", dir.Path(),
-                                   {"-lnU", "--time-style=+%s", mount.Dir().string()});
+  const ZdrRun listed =
+      RunProgram("/usr/bin/ls", dir.Path(), {"-lnU", "--time-style=+%s", mount.Dir().string()});
   ASSERT_EQ(listed.Status, 0) << listed.Err;
   const std::vector<std::string> lines = LinesOf(listed.Out);
   ASSERT_EQ(lines.size(), 4u) << listed.Out;
@@ -219,8 +218,8 @@ TEST(Mount, NamesAreThoseZdrExtractWrites) {
                                                {"\x82T\xE1", "\x9D", "accents"},
                                                {"A/B", "", "slash"},
                                                {"", "X", "dot"}}));
-  const std::vector<std::string> expected = {"A.TXT",   "a~2.txt", "_CON.TXT",
-                                             "\xC3\xA9T\xC3\x9F.\xC2\xA5", "A%2FB", "%2EX"};
+  const std::vector<std::string> expected = {
+      "A.TXT", "a~2.txt", "_CON.TXT", "\xC3\xA9T\xC3\x9F.\xC2\xA5", "A%2FB", "%2EX"};
   const std::vector<std::string> data = {"first", "second", "device", "accents", "slash", "dot"};
   ASSERT_EQ(RunZdr(dir.Path(), {"extract", "-C", "out", "odd.lib"}).Status, 0);
   std::set<std::string> extracted;
@@ -302,8 +301,8 @@ TEST(Mount, AnAddUnderneathAppearsAndAFileLeftOpenHoldsUpNoAdder) {
   const auto added_at = std::chrono::steady_clock::now();
 
   const std::vector<std::string> both = {"README.MD", "NEW.BIN"};
-  EXPECT_TRUE(PollUntil([&] { return DirectoryOrder(mount.Dir()) == both; },
-                        CHANGE_DEADLINE_SECONDS))
+  EXPECT_TRUE(
+      PollUntil([&] { return DirectoryOrder(mount.Dir()) == both; }, CHANGE_DEADLINE_SECONDS))
       << "the new entry did not appear";
   const double delay =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - added_at).count();
@@ -353,7 +352,7 @@ TEST(Mount, ARowChangedUnderneathGivesItsOldReadersEioNeverOtherBytes) {
       ASSERT_EQ(RunZdr(dir.Path(), c.before).Status, 0);
     }
     const std::map<std::string, std::string> after = {
-        {"A.TXT", c.name == "remove" ? "" : c.name == "rename" ? "" : new_a},
+        {"A.TXT", c.name == "replace" || c.name == "compact" ? new_a : ""},
         {"B.TXT", b},
         {"C.TXT", c.name == "rename" ? a : ""}};
     FuseMount mount(dir / "lib.zdr", dir / "m");
@@ -363,7 +362,8 @@ TEST(Mount, ARowChangedUnderneathGivesItsOldReadersEioNeverOtherBytes) {
     const int old_b = open((mount / "B.TXT").c_str(), O_RDONLY);
     ASSERT_GE(old_a, 0);
     ASSERT_GE(old_b, 0);
-    struct stat old_a_seen {}, old_b_seen {};
+    struct stat old_a_seen {
+    }, old_b_seen{};
     ASSERT_EQ(fstat(old_a, &old_a_seen), 0);
     ASSERT_EQ(fstat(old_b, &old_b_seen), 0);
     const ZdrRun changed = RunZdr(dir.Path(), c.change);
@@ -396,8 +396,9 @@ TEST(Mount, ARowChangedUnderneathGivesItsOldReadersEioNeverOtherBytes) {
         // An open asks the mount at once; a stat may be answered from the kernel's
         // cache of the name for a second.
         EXPECT_EQ(ErrnoOf(open((mount / name).c_str(), O_RDONLY)), ENOENT) << name;
-        EXPECT_TRUE(PollUntil([&] { return ErrnoOf(stat((mount / name).c_str(), &seen)) == ENOENT; },
-                              CHANGE_DEADLINE_SECONDS))
+        EXPECT_TRUE(
+            PollUntil([&] { return ErrnoOf(stat((mount / name).c_str(), &seen)) == ENOENT; },
+                      CHANGE_DEADLINE_SECONDS))
             << name;
       } else {
         EXPECT_EQ(ReadBytes(mount / name), bytes) << name;

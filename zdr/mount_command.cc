@@ -55,8 +55,7 @@ ExitStatus RunMount(const std::vector<std::string>& rest) {
 
 void AddMountCommand(CLI::App& zdr, Subcommands& all) {
   auto rest = std::make_shared<std::vector<std::string>>();
-  CLI::App* mount =
-      zdr.add_subcommand("mount", "show a library as a read-only directory (FUSE)");
+  CLI::App* mount = zdr.add_subcommand("mount", "show a library as a read-only directory (FUSE)");
   // Every word after `mount`, --help included, is zdr-mount's to read.
   mount->set_help_flag();
   mount->prefix_command();

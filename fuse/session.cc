@@ -59,7 +59,9 @@ int Serve(fuse_session* session, bool foreground) {
   fuse_loop_cfg_destroy(config);
   fuse_session_unmount(session);
   fuse_remove_signal_handlers(session);
-  return served == 0 ? 0 : 2;
+  // 0 when unmounted, the signal's number when told to end (SIGTERM, SIGINT, SIGHUP) and
+  // then unmounted here: both an orderly end. A negative one is a failure of the loop.
+  return served >= 0 ? 0 : 2;
 }
 }  // namespace
 

@@ -390,7 +390,10 @@ TEST(Mount, ARowChangedUnderneathGivesItsOldReadersEioNeverOtherBytes) {
     close(old_a);
     close(old_b);
     // Opened anew, each name reads its new row's bytes.
-    for (const auto& [name, bytes] : after) {
+    for (const auto& expected : after) {
+      // Named, not bound: a lambda below takes it.
+      const std::string& name = expected.first;
+      const std::string& bytes = expected.second;
       struct stat seen {};
       if (bytes.empty()) {
         // An open asks the mount at once; a stat may be answered from the kernel's
@@ -410,33 +413,52 @@ TEST(Mount, ARowChangedUnderneathGivesItsOldReadersEioNeverOtherBytes) {
 
 TEST(Mount, ALibraryThatBecameUnreadableGivesEioAndTheMountStaysUp) {
   SKIP_WITHOUT_FUSE();
-  TempDir dir;
-  const ExampleLibrary example = MakeExampleLibrary(dir.Path());
-  const std::string whole = ReadBytes(dir / "demo.lib");
-  FuseMount mount(dir / "demo.lib", dir / "m");
-  ASSERT_TRUE(mount.Ready()) << mount.Output();
-  const int open_file = open((mount / "README.MD").c_str(), O_RDONLY);
-  ASSERT_GE(open_file, 0);
+  // How the library goes, and whether a file left open then fails too: one cut short
+  // fails its reads; one removed from its name is still read through the mount's handle,
+  // as an unlinked file is, and gives the bytes listed.
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path&)> spoil;
+    bool open_file_fails;
+  };
+  const Case cases[] = {
+      {"cut inside the index", [](const fs::path& lib) { fs::resize_file(lib, 1000); }, true},
+      {"removed", [](const fs::path& lib) { fs::remove(lib); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const ExampleLibrary example = MakeExampleLibrary(dir.Path());
+    const std::string whole = ReadBytes(dir / "demo.lib");
+    FuseMount mount(dir / "demo.lib", dir / "m");
+    ASSERT_TRUE(mount.Ready()) << mount.Output();
+    const int open_file = open((mount / "README.MD").c_str(), O_RDONLY);
+    ASSERT_GE(open_file, 0);
 
-  // Cut inside the index: it no longer reads.
-  fs::resize_file(dir / "demo.lib", 1000);
-  EXPECT_TRUE(PollUntil([&] { return ListingErrno(mount.Dir()) == EIO; }, CHANGE_DEADLINE_SECONDS))
-      << "listing: " << std::strerror(ListingErrno(mount.Dir()));
-  struct stat seen {};
-  // A name the kernel has cached is looked up again within a second.
-  EXPECT_TRUE(PollUntil([&] { return ErrnoOf(stat((mount / "README.MD").c_str(), &seen)) == EIO; },
-                        CHANGE_DEADLINE_SECONDS));
-  EXPECT_EQ(ReadAt(open_file, 100, 0).error, EIO);
-  EXPECT_EQ(stat(mount.Dir().c_str(), &seen), 0) << "the root is gone";
-  EXPECT_TRUE(IsMountPoint(mount.Dir()));
+    c.spoil(dir / "demo.lib");
+    EXPECT_TRUE(
+        PollUntil([&] { return ListingErrno(mount.Dir()) == EIO; }, CHANGE_DEADLINE_SECONDS))
+        << "listing: " << std::strerror(ListingErrno(mount.Dir()));
+    struct stat seen {};
+    // A name the kernel has cached is looked up again within a second.
+    EXPECT_TRUE(
+        PollUntil([&] { return ErrnoOf(stat((mount / "README.MD").c_str(), &seen)) == EIO; },
+                  CHANGE_DEADLINE_SECONDS));
+    const ReadBack read = ReadAt(open_file, example.Readme.size(), 0);
+    EXPECT_EQ(read.error, c.open_file_fails ? EIO : 0);
+    EXPECT_EQ(read.bytes, c.open_file_fails ? "" : example.Readme);
+    EXPECT_EQ(stat(mount.Dir().c_str(), &seen), 0) << "the root is gone";
+    EXPECT_TRUE(IsMountPoint(mount.Dir()));
 
-  // Whole again: the mount reads it again.
-  WriteBytes(dir / "demo.lib", whole);
-  EXPECT_TRUE(PollUntil([&] { return ListingErrno(mount.Dir()) == 0; }, CHANGE_DEADLINE_SECONDS));
-  EXPECT_EQ(DirectoryOrder(mount.Dir()), std::vector<std::string>{"README.MD"});
-  EXPECT_EQ(ReadBytes(mount / "README.MD"), example.Readme);
-  close(open_file);
-  EXPECT_TRUE(mount.Unmount()) << mount.Output();
+    // Whole again (a new file at the name, where it was removed): read again.
+    WriteBytes(dir / "demo.lib", whole);
+    EXPECT_TRUE(PollUntil([&] { return ListingErrno(mount.Dir()) == 0; }, CHANGE_DEADLINE_SECONDS));
+    EXPECT_EQ(DirectoryOrder(mount.Dir()), std::vector<std::string>{"README.MD"});
+    EXPECT_EQ(ReadBytes(mount / "README.MD"), example.Readme);
+    EXPECT_EQ(ReadAt(open_file, example.Readme.size(), 0).bytes, example.Readme);
+    close(open_file);
+    EXPECT_TRUE(mount.Unmount()) << mount.Output();
+  }
 }
 
 TEST(Mount, EveryChangeIsRefusedWithErofs) {
@@ -488,23 +510,32 @@ TEST(Mount, EveryChangeIsRefusedWithErofs) {
   EXPECT_EQ(ReadBytes(dir / "demo.lib"), before);
 }
 
-TEST(Mount, AKilledDaemonLeavesNoStaleMountAfterFusermount) {
+TEST(Mount, ADaemonToldToEndUnmountsAndAKilledOneLeavesNoStaleMountAfterFusermount) {
   SKIP_WITHOUT_FUSE();
-  TempDir dir;
-  MakeExampleLibrary(dir.Path());
-  FuseMount mount(dir / "demo.lib", dir / "m");
-  ASSERT_TRUE(mount.Ready()) << mount.Output();
-  ASSERT_EQ(kill(mount.Daemon(), SIGKILL), 0);
-  mount.Reap();
-  // Stale: nothing answers (a stat may be answered from the kernel's cache meanwhile).
-  EXPECT_EQ(ListingErrno(mount.Dir()), ENOTCONN);
-  EXPECT_TRUE(IsMountPoint(mount.Dir()));
-  EXPECT_EQ(RunFusermount({"-u", mount.Dir().string()}), 0);
-  EXPECT_FALSE(IsMountPoint(mount.Dir()));
-  struct stat seen {};
-  ASSERT_EQ(stat(mount.Dir().c_str(), &seen), 0);
-  EXPECT_TRUE(S_ISDIR(seen.st_mode));
-  EXPECT_TRUE(DirectoryOrder(mount.Dir()).empty());
+  for (const int signal : {SIGTERM, SIGINT, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal));
+    TempDir dir;
+    MakeExampleLibrary(dir.Path());
+    FuseMount mount(dir / "demo.lib", dir / "m");
+    ASSERT_TRUE(mount.Ready()) << mount.Output();
+    ASSERT_EQ(kill(mount.Daemon(), signal), 0);
+    const int status = mount.Reap();
+    if (signal == SIGKILL) {
+      EXPECT_EQ(status, 128 + SIGKILL);
+      // Stale: nothing answers (a stat may be answered from the kernel's cache meanwhile).
+      EXPECT_EQ(ListingErrno(mount.Dir()), ENOTCONN);
+      EXPECT_TRUE(IsMountPoint(mount.Dir()));
+      EXPECT_EQ(RunFusermount({"-u", mount.Dir().string()}), 0);
+    } else {
+      // Told to end, it unmounts by itself.
+      EXPECT_EQ(status, 0) << mount.Output();
+    }
+    EXPECT_FALSE(IsMountPoint(mount.Dir()));
+    struct stat seen {};
+    ASSERT_EQ(stat(mount.Dir().c_str(), &seen), 0);
+    EXPECT_TRUE(S_ISDIR(seen.st_mode));
+    EXPECT_TRUE(DirectoryOrder(mount.Dir()).empty());
+  }
 }
 
 TEST(Mount, GoesToTheBackgroundOnceMountedAndEndsWhenUnmounted) {

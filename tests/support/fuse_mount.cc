@@ -129,9 +129,10 @@ bool FuseMount::Unmount() {
   return unmounted && status == 0;
 }
 
-void FuseMount::Reap() {
-  if (child_ > 0) Waited(child_);
+int FuseMount::Reap() {
+  const int status = child_ > 0 ? Waited(child_) : -1;
   child_ = -1;
+  return status;
 }
 
 FuseMount::~FuseMount() {

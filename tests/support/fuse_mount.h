@@ -40,8 +40,9 @@ class FuseMount {
   std::string Output() const;
   // Unmounts now; whether fusermount3 -u did it and the daemon ended with status 0.
   bool Unmount();
-  // The daemon's end once it was killed: waited for, no longer to be unmounted by it.
-  void Reap();
+  // The daemon's end once it was signalled: waited for; its status (128 + the signal
+  // where one ended it).
+  int Reap();
 
  private:
   std::filesystem::path dir_;

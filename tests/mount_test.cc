@@ -295,10 +295,13 @@ TEST(Mount, AnAddUnderneathAppearsAndAFileLeftOpenHoldsUpNoAdder) {
   const std::string added = PatternBytes(200000, 9);
   WriteBytes(dir / "NEW.BIN", added);
   // A held-up adder would wait without end: timeout ends it (status 124) as the failure.
+  const auto add_started = std::chrono::steady_clock::now();
   const ZdrRun adder = RunProgram("/usr/bin/timeout", dir.Path(),
                                   {"120", ZDRTOOL_PATH, "a", "demo.lib", "0", "NEW.BIN"});
   EXPECT_EQ(adder.Status, 0) << adder.Out;
   const auto added_at = std::chrono::steady_clock::now();
+  std::cout << "the add took " << std::chrono::duration<double>(added_at - add_started).count()
+            << " s with a file of the mount open\n";
 
   const std::vector<std::string> both = {"README.MD", "NEW.BIN"};
   EXPECT_TRUE(

@@ -116,6 +116,14 @@ std::vector<std::string> LinesOf(const std::string& text) {
   return lines;
 }
 
+// The line of /proc/self/mountinfo for the mount at `point`, or empty.
+std::string MountInfoLine(const std::string& point) {
+  std::ifstream mounts("/proc/self/mountinfo");
+  for (std::string line; std::getline(mounts, line);)
+    if (Words(line).size() > 4 && Words(line)[4] == point) return line;
+  return {};
+}
+
 // The processes whose command line is exactly `words`.
 std::vector<pid_t> ProcessesRunning(const std::vector<std::string>& words) {
   std::string wanted;
@@ -555,14 +563,22 @@ TEST(Mount, GoesToTheBackgroundOnceMountedAndEndsWhenUnmounted) {
         RunFusermount({"-u", "-z", point});
     }
   } unmounter{point};
-  const ZdrRun started = RunZdr(dir.Path(), {"mount", library, point});
+  const ZdrRun started =
+      RunZdr(dir.Path(), {"mount", "-o", "fsname=zdr-test-source", library, point});
   EXPECT_EQ(started.Status, 0);
   EXPECT_EQ(started.Out, "");
   EXPECT_EQ(started.Err, "");
   // Ready when zdr ends: no wait.
   ASSERT_TRUE(IsMountPoint(point));
   EXPECT_EQ(ReadBytes(fs::path(point) / "README.MD"), example.Readme);
-  const std::vector<std::string> daemon = {"zdr mount", library, point};
+  // -o went to FUSE: the mount table shows the source it names, read-only, of type zdr.
+  const std::vector<std::string> mounted = Words(MountInfoLine(point));
+  ASSERT_GE(mounted.size(), 10u);
+  EXPECT_EQ(mounted.end()[-2], "zdr-test-source");
+  EXPECT_EQ(mounted.end()[-3], "fuse.zdr");
+  EXPECT_EQ(mounted[5].substr(0, 3), "ro,");
+  const std::vector<std::string> daemon = {"zdr mount", "-o", "fsname=zdr-test-source", library,
+                                           point};
   EXPECT_EQ(ProcessesRunning(daemon).size(), 1u);
   EXPECT_EQ(RunFusermount({"-u", point}), 0);
   EXPECT_TRUE(PollUntil([&] { return ProcessesRunning(daemon).empty(); }, CHANGE_DEADLINE_SECONDS))

@@ -1,29 +1,12 @@
 // A mounted library's files, and the index read again when the file changed underneath.
 #include "fuse/mounted_library.h"
 
-#include "zdr/codepage.h"
 #include "zdr/safe_name.h"
 
 namespace zdr_mount {
 namespace {
 constexpr auto REFRESH_AT_MOST_EVERY = std::chrono::seconds(1);
 constexpr std::size_t ROWS = 100;
-
-std::string Decoded(const std::vector<std::byte>& bytes, int codepage) {
-  // The code page was checked on the command line, so decode() has a result.
-  return zdr::decode(std::span<const std::byte>(bytes), codepage).value_or(std::string());
-}
-
-// The names `zdr extract` gives the same entries.
-std::vector<std::string> RootNames(const std::vector<zdr::Entry>& entries, int codepage) {
-  std::vector<std::string> filenames;
-  for (const zdr::Entry& entry : entries) {
-    std::string name = Decoded(entry.raw_name, codepage);
-    if (!entry.raw_ext.empty()) name += "." + Decoded(entry.raw_ext, codepage);
-    filenames.push_back(std::move(name));
-  }
-  return zdr::safe_names(filenames);
-}
 }  // namespace
 
 MountedLibrary::MountedLibrary(zdr::Library library, int codepage)
@@ -36,7 +19,8 @@ MountedLibrary::MountedLibrary(zdr::Library library, int codepage)
 
 void MountedLibrary::TakeInIndex(const LibraryFileStat& seen) {
   const std::vector<zdr::Entry> entries = library_.entries();
-  table_.Update(seen.device, seen.inode, entries, RootNames(entries, codepage_));
+  // The names `zdr extract` gives the same entries.
+  table_.Update(seen.device, seen.inode, entries, zdr::safe_names(entries, codepage_));
   indexed_ = seen;
 }
 

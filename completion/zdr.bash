@@ -5,7 +5,7 @@ _zdr() {
   COMPREPLY=()
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
-  local subcommands="ls info cat check extract scan add replace rm mv compact"
+  local subcommands="ls info cat check extract scan add replace rm mv compact mount"
   subcommand=
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
@@ -21,6 +21,10 @@ _zdr() {
     -p | --at) COMPREPLY=($(compgen -W "0 auto" -- "$cur")); return ;;
     --codepage) COMPREPLY=($(compgen -W "437 850 852 866 1252" -- "$cur")); return ;;
     -C | --directory) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    -o)
+      COMPREPLY=($(compgen -W "allow_other allow_root auto_unmount fsname= debug" -- "$cur"))
+      return
+      ;;
   esac
   local library="-p --at --codepage --help"
   local options
@@ -31,6 +35,7 @@ _zdr() {
     extract) options="$library -C --directory --overwrite -v --verbose" ;;
     scan) options="--all --json --codepage --help" ;;
     add) options="$library --as" ;;
+    mount) options="$library -f --foreground -o --version" ;;
     *) return ;;
   esac
   if [[ $cur == -* ]]; then

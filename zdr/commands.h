@@ -30,5 +30,6 @@ void AddReplaceCommand(CLI::App& zdr, Subcommands& all);
 void AddRmCommand(CLI::App& zdr, Subcommands& all);
 void AddMvCommand(CLI::App& zdr, Subcommands& all);
 void AddCompactCommand(CLI::App& zdr, Subcommands& all);
+void AddMountCommand(CLI::App& zdr, Subcommands& all);
 
 }  // namespace zdr_cli

@@ -27,6 +27,10 @@ void AddEverySubcommand(CLI::App& zdr, zdr_cli::Subcommands& all) {
   zdr_cli::AddRmCommand(zdr, all);
   zdr_cli::AddMvCommand(zdr, all);
   zdr_cli::AddCompactCommand(zdr, all);
+#ifndef _WIN32
+  // The mount is FUSE's, which Windows does not have.
+  zdr_cli::AddMountCommand(zdr, all);
+#endif
 }
 
 // The subcommand the line chose, for the name its messages carry; empty when none.

@@ -1,15 +1,32 @@
-// One JSON object on one line, its keys in the order they were set: the form of every
-// --json output, valid UTF-8 whatever bytes a library stores.
+// One JSON object on one line, its keys in the order they are added: the form of every
+// --json output, valid UTF-8 whatever bytes a library stores. The text is written as the
+// fields come, with no document tree behind it: a listing makes one object per entry,
+// and building and freeing a tree for each took most of a short run's time.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <concepts>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zdr_cli {
 
-using JsonObject = nlohmann::ordered_json;
+class JsonLine {
+ public:
+  JsonLine& Add(std::string_view key, std::string_view text);
+  JsonLine& Add(std::string_view key, const std::vector<std::string>& texts);
+  template <std::integral Number>
+  JsonLine& Add(std::string_view key, Number number) {
+    Key(key);
+    text_ += std::to_string(number);
+    return *this;
+  }
+  // The object's text and a line end; the object is left empty.
+  std::string Finish();
 
-// The object's text and a line end.
-std::string JsonLine(const JsonObject& object);
+ private:
+  void Key(std::string_view key);
+  std::string text_ = "{";
+};
 
 }  // namespace zdr_cli

@@ -31,17 +31,17 @@ std::string PlainLine(const zdr::Entry& entry, bool longForm, int codepage) {
 }
 
 std::string JsonEntry(const zdr::Entry& entry, int codepage) {
-  JsonObject object;
-  object["slot"] = entry.slot;
-  object["name"] = Decoded(entry.raw_name, codepage);
-  object["ext"] = Decoded(entry.raw_ext, codepage);
-  object["filename"] = DecodedFilename(entry, codepage);
-  object["raw_name"] = Hex(entry.raw_name);
-  object["raw_ext"] = Hex(entry.raw_ext);
-  object["offset"] = entry.offset;
-  object["size"] = entry.size;
-  object["position"] = entry.position;
-  return JsonLine(object);
+  return JsonLine()
+      .Add("slot", entry.slot)
+      .Add("name", Decoded(entry.raw_name, codepage))
+      .Add("ext", Decoded(entry.raw_ext, codepage))
+      .Add("filename", DecodedFilename(entry, codepage))
+      .Add("raw_name", Hex(entry.raw_name))
+      .Add("raw_ext", Hex(entry.raw_ext))
+      .Add("offset", entry.offset)
+      .Add("size", entry.size)
+      .Add("position", entry.position)
+      .Finish();
 }
 
 std::string Listing(const zdr::Library& library, const LsRequest& request) {

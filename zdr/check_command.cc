@@ -18,10 +18,12 @@ struct CheckRequest {
 
 std::string FindingText(const zdr::Finding& finding, bool json) {
   if (json) {
-    JsonLine line;
+    std::string text;
+    JsonLine line(text);
     line.Add("kind", zdr::to_string(finding.kind));
     if (finding.slot != 0) line.Add("slot", finding.slot);
-    return line.Add("message", finding.message).Finish();
+    line.Add("message", finding.message).Finish();
+    return text;
   }
   const std::string slot = finding.slot != 0 ? " #" + std::to_string(finding.slot) : "";
   return std::string(zdr::to_string(finding.kind)) + slot + ": " + finding.message + "\n";

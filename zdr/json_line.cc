@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 namespace zdr_cli {
 namespace {
@@ -60,11 +59,23 @@ void AppendEscaped(std::string& out, char c) {
   out += DIGITS[value & 0xF];
 }
 
+// A byte JSON takes as it is: printable ASCII but the quote and the backslash.
+bool IsPlain(char c) {
+  const auto value = static_cast<std::uint8_t>(c);
+  return value >= 0x20 && value < 0x80 && c != '"' && c != '\\';
+}
+
 // Every text put in is decoded from a code page and so well-formed already; the
-// replacement only guards against a fault here ever making invalid JSON.
+// replacement only guards against a fault here ever making invalid JSON. Runs of plain
+// bytes, nearly every name's all, go in whole.
 void AppendString(std::string& out, std::string_view text) {
   out += '"';
   while (!text.empty()) {
+    std::size_t plain = 0;
+    while (plain < text.size() && IsPlain(text[plain])) ++plain;
+    out.append(text.data(), plain);
+    text.remove_prefix(plain);
+    if (text.empty()) break;
     const std::size_t length = SequenceLength(text);
     if (length == 0) {
       out += REPLACEMENT;
@@ -73,7 +84,7 @@ void AppendString(std::string& out, std::string_view text) {
       AppendEscaped(out, text.front());
       text.remove_prefix(1);
     } else {
-      out += text.substr(0, length);
+      out.append(text.data(), length);
       text.remove_prefix(length);
     }
   }
@@ -81,34 +92,33 @@ void AppendString(std::string& out, std::string_view text) {
 }
 }  // namespace
 
+JsonLine::JsonLine(std::string& out) : out_(out) { out_ += '{'; }
+
 void JsonLine::Key(std::string_view key) {
-  if (text_.size() > 1) text_ += ',';
-  AppendString(text_, key);
-  text_ += ':';
+  if (!first_) out_ += ',';
+  first_ = false;
+  out_ += '"';
+  out_ += key;
+  out_ += "\":";
 }
 
 JsonLine& JsonLine::Add(std::string_view key, std::string_view text) {
   Key(key);
-  AppendString(text_, text);
+  AppendString(out_, text);
   return *this;
 }
 
 JsonLine& JsonLine::Add(std::string_view key, const std::vector<std::string>& texts) {
   Key(key);
-  text_ += '[';
+  out_ += '[';
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) text_ += ',';
-    AppendString(text_, texts[i]);
+    if (i > 0) out_ += ',';
+    AppendString(out_, texts[i]);
   }
-  text_ += ']';
+  out_ += ']';
   return *this;
 }
 
-std::string JsonLine::Finish() {
-  std::string line = std::move(text_);
-  line += "}\n";
-  text_.assign(1, '{');
-  return line;
-}
+void JsonLine::Finish() { out_ += "}\n"; }
 
 }  // namespace zdr_cli

@@ -11,22 +11,26 @@
 
 namespace zdr_cli {
 
+// Written at the end of `out`, which may hold earlier lines: a listing's lines go into
+// one text without a copy each. Keys are the program's own ASCII names, taken as they are.
 class JsonLine {
  public:
+  explicit JsonLine(std::string& out);
   JsonLine& Add(std::string_view key, std::string_view text);
   JsonLine& Add(std::string_view key, const std::vector<std::string>& texts);
   template <std::integral Number>
   JsonLine& Add(std::string_view key, Number number) {
     Key(key);
-    text_ += std::to_string(number);
+    out_ += std::to_string(number);
     return *this;
   }
-  // The object's text and a line end; the object is left empty.
-  std::string Finish();
+  // Ends the object and its line.
+  void Finish();
 
  private:
   void Key(std::string_view key);
-  std::string text_ = "{";
+  std::string& out_;
+  bool first_ = true;
 };
 
 }  // namespace zdr_cli

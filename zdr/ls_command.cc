@@ -30,8 +30,8 @@ std::string PlainLine(const zdr::Entry& entry, bool longForm, int codepage) {
   return line + " " + Right(entry.position, NUMBER_COLUMN) + "\n";
 }
 
-std::string JsonEntry(const zdr::Entry& entry, int codepage) {
-  return JsonLine()
+void AppendJsonEntry(std::string& text, const zdr::Entry& entry, int codepage) {
+  JsonLine(text)
       .Add("slot", entry.slot)
       .Add("name", Decoded(entry.raw_name, codepage))
       .Add("ext", Decoded(entry.raw_ext, codepage))
@@ -49,9 +49,12 @@ std::string Listing(const zdr::Library& library, const LsRequest& request) {
   std::string text;
   if (request.long_form && !request.json && !request.nul)
     text = "Title: " + Printable(Decoded(library.index().title, codepage)) + "\n";
-  for (const zdr::Entry& entry : library.entries()) {
+  const std::vector<zdr::Entry> entries = library.entries();
+  constexpr std::size_t LINE_ROOM = 192;  // about a JSON line's length, the longest form
+  text.reserve(text.size() + entries.size() * LINE_ROOM);
+  for (const zdr::Entry& entry : entries) {
     if (request.json) {
-      text += JsonEntry(entry, codepage);
+      AppendJsonEntry(text, entry, codepage);
     } else if (request.nul) {
       text += DecodedFilename(entry, codepage);
       text += '\0';

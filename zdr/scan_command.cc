@@ -23,7 +23,8 @@ struct ScanRequest {
 };
 
 std::string JsonCandidate(const std::string& file, const zdr::Candidate& candidate, int codepage) {
-  return JsonLine()
+  std::string text;
+  JsonLine(text)
       .Add("file", file)
       .Add("position", candidate.position)
       .Add("confidence", zdr::to_string(candidate.confidence))
@@ -32,6 +33,7 @@ std::string JsonCandidate(const std::string& file, const zdr::Candidate& candida
       .Add("title", Decoded(candidate.title, codepage))
       .Add("reasons", candidate.reasons)
       .Finish();
+  return text;
 }
 
 struct FileResult {

@@ -2,8 +2,11 @@
 // where JSON has them, other control characters as \u00XX), everything else as it is.
 #include "zdr/json_line.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace zdr_cli {
 namespace {
@@ -95,11 +98,24 @@ void AppendString(std::string& out, std::string_view text) {
 JsonLine::JsonLine(std::string& out) : out_(out) { out_ += '{'; }
 
 void JsonLine::Key(std::string_view key) {
-  if (!first_) out_ += ',';
+  // In one step: a listing writes nine keys a line.
+  const std::size_t at = out_.size();
+  const std::size_t separator = first_ ? 0 : 1;
+  out_.resize(at + separator + key.size() + 3);
+  char* to = out_.data() + at;
+  if (!first_) *to++ = ',';
+  *to++ = '"';
+  to = std::copy(key.begin(), key.end(), to);
+  *to++ = '"';
+  *to = ':';
   first_ = false;
-  out_ += '"';
-  out_ += key;
-  out_ += "\":";
+}
+
+void JsonLine::AddNumber(std::string_view key, long long number) {
+  Key(key);
+  char digits[24];
+  const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+  out_.append(digits, written.ptr);
 }
 
 JsonLine& JsonLine::Add(std::string_view key, std::string_view text) {

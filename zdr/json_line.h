@@ -7,6 +7,7 @@
 #include <concepts>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace zdr_cli {
@@ -18,10 +19,11 @@ class JsonLine {
   explicit JsonLine(std::string& out);
   JsonLine& Add(std::string_view key, std::string_view text);
   JsonLine& Add(std::string_view key, const std::vector<std::string>& texts);
+  // Any number a long long holds whole.
   template <std::integral Number>
-  JsonLine& Add(std::string_view key, Number number) {
-    Key(key);
-    out_ += std::to_string(number);
+  requires(std::is_signed_v<Number> ||
+           sizeof(Number) < sizeof(long long)) JsonLine& Add(std::string_view key, Number number) {
+    AddNumber(key, static_cast<long long>(number));
     return *this;
   }
   // Ends the object and its line.
@@ -29,6 +31,7 @@ class JsonLine {
 
  private:
   void Key(std::string_view key);
+  void AddNumber(std::string_view key, long long number);
   std::string& out_;
   bool first_ = true;
 };

@@ -31,11 +31,13 @@ std::string PlainLine(const zdr::Entry& entry, bool longForm, int codepage) {
 }
 
 void AppendJsonEntry(std::string& text, const zdr::Entry& entry, int codepage) {
+  const std::string name = Decoded(entry.raw_name, codepage);
+  const std::string ext = Decoded(entry.raw_ext, codepage);
   JsonLine(text)
       .Add("slot", entry.slot)
-      .Add("name", Decoded(entry.raw_name, codepage))
-      .Add("ext", Decoded(entry.raw_ext, codepage))
-      .Add("filename", DecodedFilename(entry, codepage))
+      .Add("name", name)
+      .Add("ext", ext)
+      .Add("filename", ext.empty() ? name : name + "." + ext)
       .Add("raw_name", Hex(entry.raw_name))
       .Add("raw_ext", Hex(entry.raw_ext))
       .Add("offset", entry.offset)

@@ -47,7 +47,9 @@ enum class OpenMode {
 enum class SeekFrom { Start, Current, End };
 enum class NameKind { Missing, Regular, Directory, Other };
 enum class LockKind { Shared, Exclusive };
-enum class StandardStream { Input, Output };
+// Error: where a program's messages go. zdrtool writes none there (its messages are on
+// standard output, as on DOS); a program on the API asks whether it is a terminal.
+enum class StandardStream { Input, Output, Error };
 
 // Which file a handle or a name leads to; equal for every name and link of one file.
 struct FileIdentity {

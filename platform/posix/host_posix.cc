@@ -457,7 +457,15 @@ int PosixPublishOver(HostHandle file, const char* path) {
 }
 
 HostHandle PosixStandard(StandardStream stream) {
-  return stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO;
+  switch (stream) {
+    case StandardStream::Input:
+      return STDIN_FILENO;
+    case StandardStream::Output:
+      return STDOUT_FILENO;
+    case StandardStream::Error:
+      break;
+  }
+  return STDERR_FILENO;
 }
 
 bool PosixIsTerminal(HostHandle handle) { return ::isatty(Fd(handle)) == 1; }

@@ -3,7 +3,8 @@
 // bytes go to a file. After every broken run zdr has not crashed, has said why on
 // standard error and ended 1 or 2 (or ended 0 with the edit made), printed nothing on
 // standard output, and left the library reading back with zdrtool's d and x exactly as
-// before the edit or exactly as after it; a later `zdrtool a` then adds to it.
+// before the edit or exactly as after it; a later `zdrtool a` then adds to it. And
+// extract --overwrite, swept the same way, leaves the old file or the new one whole.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -149,6 +150,74 @@ TEST_P(ZdrEditSweep, LibraryIsBeforeOrAfterTheEdit) {
   SweepOn(CopyPath::Fast);
   if (Edit().CopiesFile) SweepOn(CopyPath::Blocks);
 }
+
+// extract --overwrite over a file that is there: after each broken run the name holds the
+// old bytes or the entry's, whole, nothing else is left in the directory, and the library
+// is as it was.
+class ZdrOverwriteSweep : public ::testing::TestWithParam<Breakage> {};
+
+TEST_P(ZdrOverwriteSweep, TheOldFileOrTheNewOneIsThereWhole) {
+  const LibraryPlace& place = LibraryPlaces().front();
+  const std::string entry = EntriesBefore()[1].Bytes;
+  const std::string old = "the old file's bytes";
+  const std::vector<std::string> args = {"extract", "--overwrite", "-C",
+                                         "out",     API_LIBRARY,   "OLD2.BIN"};
+  const auto prepare = [&](const fs::path& dir) {
+    PrepareLibrary(dir, place);
+    fs::create_directory(dir / "out");
+    WriteBytes(dir / "out" / "OLD2.BIN", old);
+  };
+  OperationLog log;
+  std::string library;
+  {
+    TempDir dir(Scratch::Memory);
+    prepare(dir.Path());
+    library = ReadBytes(dir / API_LIBRARY);
+    const FaultyZdrRun counted = RunFaultyZdr(dir.Path(), args, "count", &log, CopyPath::Fast);
+    ASSERT_EQ(counted.Status, 0) << counted.Err;
+    ASSERT_EQ(ReadBytes(dir / "out" / "OLD2.BIN"), entry);
+  }
+  const std::vector<long> targets = Targets(log, GetParam());
+  ASSERT_FALSE(targets.empty());
+  std::vector<std::string> problems;
+  for (const long k : targets) {
+    const std::string& op = log.FileOps[static_cast<std::size_t>(k - 1)];
+    TempDir dir(Scratch::Memory);
+    prepare(dir.Path());
+    const FaultyZdrRun run =
+        RunFaultyZdr(dir.Path(), args, Setting(GetParam(), k, op), nullptr, CopyPath::Fast);
+    std::string problem;
+    const std::string now = ReadBytes(dir / "out" / "OLD2.BIN");
+    if (run.Status >= 128) problem += "killed by signal " + std::to_string(run.Status - 128) + "; ";
+    if (run.Status == 0 && (now != entry || !run.Err.empty()))
+      problem += "status 0, but the file is not the entry's, or a message; ";
+    if (run.Status == 1 || run.Status == 2) problem += MessageProblem(run.Err, "extract");
+    if (now != old && now != entry) problem += "the file is neither the old one nor the new one; ";
+    std::size_t names = 0;
+    for ([[maybe_unused]] const auto& item : fs::directory_iterator(dir / "out")) ++names;
+    if (names != 1) problem += std::to_string(names) + " names in the directory; ";
+    if (ReadBytes(dir / API_LIBRARY) != library) problem += "the library changed; ";
+    if (!problem.empty())
+      problems.push_back("operation " + std::to_string(k) + " (" + op + "): " + problem +
+                         "status " + std::to_string(run.Status) +
+                         ", standard error: " + ::testing::PrintToString(run.Err));
+  }
+  std::printf(
+      "[ sweep    ] zdr extract --overwrite over a file: %zu %s (the run's file "
+      "operations: %s)\n",
+      targets.size(), Describe(GetParam()).c_str(), Tally(log.FileOps).c_str());
+  std::string all;
+  for (const std::string& p : problems) all += p + "\n";
+  EXPECT_TRUE(problems.empty()) << problems.size() << " of " << targets.size()
+                                << " broken runs went wrong:\n"
+                                << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Breakages, ZdrOverwriteSweep,
+                         ::testing::Values(Breakage::FileErrors, Breakage::ShortWrites),
+                         [](const ::testing::TestParamInfo<Breakage>& info) {
+                           return CaseName(info.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, ZdrEditSweep,

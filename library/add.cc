@@ -51,7 +51,8 @@ bool AddFile(Session& at, AddRun& run, AddObserver& observer, const FileToAdd& f
   row.Ext.Assign(entryName.Ext.View());
   row.Offset.Set(index.NextFree.Get());
   StoredData stored;
-  if (!StoreFile(at, library, index, run.IndexPos, file.HostPath, run.CopyBuffer, stored))
+  if (!StoreFile(at, library, index, run.IndexPos, file.HostPath, OpenMode::ExistingFile,
+                 run.CopyBuffer, stored))
     return Abandon(at, library);
   if (stored.Room != DataRoom::Free) return Refuse(at, library, observer, stored.Room);
 

@@ -26,15 +26,15 @@ DataRoom RoomForStoring(const MasterIndex& index, std::int32_t indexPos, std::in
 }
 
 bool StoreFile(Session& at, FileHandle library, const MasterIndex& index, std::int32_t indexPos,
-               const std::string& sourcePath, std::uint8_t (&buffer)[COPY_BLOCK],
-               StoredData& stored) {
+               const std::string& sourcePath, OpenMode sourceMode,
+               std::uint8_t (&buffer)[COPY_BLOCK], StoredData& stored) {
   stored = {DataRoom::Free, index.NextFree.Get(), 0};
   if (!SeekToNextFree(at, library, index, indexPos)) return false;
   // A search passes over the library by its name; a second name of it that the host
   // tells only from the open library (another drive on DOS) is refused here.
   if (!RefuseSameFile(at, {false, sourcePath}, library)) return false;
   FileHandle source = NO_FILE;
-  if (!OpenHostFile(at, sourcePath, OpenMode::ExistingFile, source)) return false;
+  if (!OpenHostFile(at, sourcePath, sourceMode, source)) return false;
   std::int64_t size = 0;
   bool done = FileSize(at, source, size);
   if (done) stored.Room = RoomForStoring(index, indexPos, size);

@@ -15,6 +15,7 @@
 #include "library/data_room.h"
 #include "library/format.h"
 #include "platform/file_handle.h"
+#include "platform/host.h"
 #include "platform/session.h"
 
 // The index has a row left for one more entry (FileCount below 100).
@@ -34,11 +35,13 @@ struct StoredData {
 
 // Copies the regular file at `sourcePath` (a host path as it stands; refused with 5 where
 // it is the library itself, whatever name leads there) to NextFree and flushes the
-// library. The source is opened, sized and closed here. The bytes stored are fewer than
-// its size only where it shrank meanwhile.
+// library. The source is opened (zdrtool's `a` for reading and writing, as it always has,
+// which refuses a read-only file; a program for reading only), sized and closed here.
+// The bytes stored are fewer than its size only where it shrank meanwhile.
 [[nodiscard]] bool StoreFile(Session& at, FileHandle library, const MasterIndex& index,
                              std::int32_t indexPos, const std::string& sourcePath,
-                             std::uint8_t (&buffer)[COPY_BLOCK], StoredData& stored);
+                             OpenMode sourceMode, std::uint8_t (&buffer)[COPY_BLOCK],
+                             StoredData& stored);
 
 // The same for bytes in memory.
 [[nodiscard]] bool StoreBytes(Session& at, FileHandle library, const MasterIndex& index,

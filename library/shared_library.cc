@@ -22,6 +22,12 @@ SharedLibrary::~SharedLibrary() {
   if (handle_ != NO_FILE) (void)files_.Close(handle_);
 }
 
+// A library opened to be read is opened for reading only, so one the user may not write
+// (a read-only file, a CD image) can be listed and read.
+OpenMode SharedLibrary::HandleMode() const {
+  return intent_ == LibraryIntent::Read ? OpenMode::ReadOnly : OpenMode::Existing;
+}
+
 HostHandle SharedLibrary::HostFile() const {
   return const_cast<FileTable&>(files_).HostFileOf(handle_);
 }
@@ -50,7 +56,7 @@ bool SharedLibrary::Reopen(Session& at, LibraryIntent forCall) {
   if (handle_ != NO_FILE) return true;
   if (!closed_.InUse) return Failed(at.Context, {INVALID_HANDLE, FailureKind::Refused, {}});
   OpenAttempt again;
-  if (!TryOpenHostFile(at, path_, OpenMode::Existing, again)) return false;
+  if (!TryOpenHostFile(at, path_, HandleMode(), again)) return false;
   if (again.Handle == NO_FILE) return Failed(at.Context, again.Error, {});
   bool leads = true;
   if (forCall == LibraryIntent::Read && !NameLeadsTo(at, {false, path_}, &closed_, leads)) {
@@ -72,7 +78,7 @@ bool SharedLibrary::OpenFile(OperationContext& context, const std::string& hostP
   path_ = hostPath;
   Session at{context, files_};
   OpenAttempt opened;
-  if (!TryOpenHostFile(at, hostPath, OpenMode::Existing, opened)) return false;
+  if (!TryOpenHostFile(at, hostPath, HandleMode(), opened)) return false;
   if (opened.Handle != NO_FILE) {
     handle_ = opened.Handle;
     return true;
@@ -191,6 +197,28 @@ bool SharedLibrary::Reread(OperationContext& context) {
   return true;
 }
 
+// No read is under way while the handle changes: reads hold edits_ shared.
+bool SharedLibrary::FollowName(OperationContext& context) {
+  std::unique_lock<std::shared_mutex> alone(edits_);
+  Session at{context, files_};
+  if (handle_ != NO_FILE) {
+    bool leads = true;
+    if (!NameLeadsTo(at, {false, path_}, files_.SlotOf(handle_), leads)) return false;
+    if (leads) return true;
+  }
+  OpenAttempt again;
+  if (!TryOpenHostFile(at, path_, HandleMode(), again)) return false;
+  if (again.Handle == NO_FILE) return Failed(context, again.Error, {});
+  const FileHandle old = handle_;
+  handle_ = again.Handle;
+  closed_ = {};
+  return old == NO_FILE || CloseFile(at, old);
+}
+
+bool SharedLibrary::Refresh(OperationContext& context) {
+  return FollowName(context) && Reread(context);
+}
+
 // The exclusive lock on the file the name leads to now; a file found replaced once
 // locked is let go, and the name's file opened in its place (no read is under way: the
 // caller holds edits_).
@@ -293,10 +321,10 @@ bool LibraryEdit::AppendFile(OperationContext& context, const std::string& hostP
                              StoredData& stored) {
   if (!library_) return Failed(context, {INVALID_HANDLE, FailureKind::Refused, {}});
   Session at{context, library_->files_};
-  return AfterStore(
-      context,
-      StoreFile(at, library_->handle_, index_, library_->indexPos_, hostPath, buffer_, stored),
-      stored);
+  return AfterStore(context,
+                    StoreFile(at, library_->handle_, index_, library_->indexPos_, hostPath,
+                              OpenMode::ReadOnly, buffer_, stored),
+                    stored);
 }
 
 bool LibraryEdit::AppendBytes(OperationContext& context, const void* data, std::size_t size,

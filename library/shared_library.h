@@ -115,6 +115,12 @@ class SharedLibrary {
   // Reads the index afresh under the shared lock.
   [[nodiscard]] bool Reread(OperationContext& context);
 
+  // Reads the index of the file the name leads to now: where another program put a new
+  // file at the name (a compaction renames the new library over the old one), that file
+  // is opened and read from then on; the old one is closed. Waits for the reads under
+  // way. A failure of the new file's read leaves the old snapshot, over the new file.
+  [[nodiscard]] bool Refresh(OperationContext& context);
+
   // Up to `count` bytes at the file position `position` into `buffer`, under the shared
   // lock; `got` is fewer only at the end of the file.
   [[nodiscard]] bool ReadAt(OperationContext& context, std::int64_t position, void* buffer,
@@ -145,11 +151,13 @@ class SharedLibrary {
   bool LockForEdit(Session& at);
 
   bool OpenFile(OperationContext& context, const std::string& hostPath);
+  OpenMode HandleMode() const;
   bool EnterShared(OperationContext& context);
   bool LeaveShared(OperationContext& context);
   HostHandle HostFile() const;
   int LetGoOfLock();
   bool Reopen(Session& at, LibraryIntent forCall);
+  bool FollowName(OperationContext& context);
 
   std::string path_;
   std::int32_t indexPos_;

@@ -88,7 +88,7 @@ std::vector<Entry> Library::entries() const {
 
 Status Library::refresh() {
   detail::CallContext call = state_->Context("refresh");
-  if (!state_->core->Reread(call.Core())) return call.Failed();
+  if (!state_->core->Refresh(call.Core())) return call.Failed();
   return {};
 }
 

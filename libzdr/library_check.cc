@@ -10,7 +10,7 @@ namespace {
 // this call's own on the same path.
 bool MeasureFile(Session& at, const std::filesystem::path& path, std::int64_t& size) {
   FileHandle file = NO_FILE;
-  if (!OpenHostFile(at, path.string(), OpenMode::Existing, file)) return false;
+  if (!OpenHostFile(at, path.string(), OpenMode::ReadOnly, file)) return false;
   const bool measured = FileSize(at, file, size);
   const bool closed = CloseFile(at, file);
   return measured && closed;

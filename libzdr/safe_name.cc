@@ -4,11 +4,13 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <unordered_set>
 
 #include "libzdr/case_fold.h"
 #include "libzdr/utf8.h"
+#include "zdr/codepage.h"
 
 namespace zdr {
 namespace {
@@ -119,6 +121,18 @@ std::vector<std::string> safe_names(const std::vector<std::string>& filenames) {
     name = Numbered(name, number);
   }
   return names;
+}
+
+std::vector<std::string> safe_names(const std::vector<Entry>& entries, int codepage) {
+  std::vector<std::string> filenames;
+  filenames.reserve(entries.size());
+  for (const Entry& entry : entries) {
+    std::string name = decode(std::span<const std::byte>(entry.raw_name), codepage).value_or("");
+    if (!entry.raw_ext.empty())
+      name += "." + decode(std::span<const std::byte>(entry.raw_ext), codepage).value_or("");
+    filenames.push_back(std::move(name));
+  }
+  return safe_names(filenames);
 }
 
 }  // namespace zdr

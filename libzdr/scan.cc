@@ -99,7 +99,7 @@ Result<ScanReport> scan(const std::filesystem::path& path, const ScanOptions& op
   FileTable files;
   Session at{call.Core(), files};
   FileHandle file = NO_FILE;
-  if (!OpenHostFile(at, path.string(), OpenMode::Existing, file)) return call.Failed();
+  if (!OpenHostFile(at, path.string(), OpenMode::ReadOnly, file)) return call.Failed();
   auto report = ScanOpenFile(at, file, options, call);
   const bool closed = CloseFile(at, file);
   if (report && !closed) return call.Failed();

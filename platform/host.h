@@ -39,6 +39,8 @@ struct HostIo {
 // no data goes where it is not kept and no program at a FIFO's other end is disturbed.
 enum class OpenMode {
   Existing,      // read and write; never creates
+  ReadOnly,      // read only, so a file the user may not write (or one on a read-only
+                 // disk) can be listed and read; never creates
   ExistingFile,  // the same, for a file a search found
   CreateOrCut,   // makes the file, or cuts an existing one to length 0; a link at the
                  // name itself is refused with 5, never written through

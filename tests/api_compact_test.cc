@@ -67,4 +67,38 @@ TEST(ApiCompact, ARefusalAndReadModeLeaveTheFileAsItWas) {
   EXPECT_EQ(readOnly.error().kind, zdr::ErrorKind::read_only);
   EXPECT_TRUE(ReadBytes(dir / "LIB") == bytes);
 }
+
+// A reader's refresh after another program compacted the library reads the new file at
+// the name, not the old one it still holds; an entry of the old snapshot whose row moved
+// reads as changed, never as other bytes.
+TEST(ApiCompact, AReaderFollowsTheCompactedLibraryOnRefresh) {
+  TempDir dir;
+  const std::string kept = PatternBytes(3000, 6);
+  {
+    auto edit = OpenLibrary(dir / "LIB", EditOptions());
+    ASSERT_TRUE(edit.ok());
+    ASSERT_TRUE(edit->add_bytes("GONE.BIN", AsBytes(PatternBytes(5000, 7))).ok());
+    ASSERT_TRUE(edit->add_bytes("KEPT.DAT", AsBytes(kept)).ok());
+  }
+  auto reader = OpenLibrary(dir / "LIB");
+  ASSERT_TRUE(reader.ok());
+  const zdr::Entry oldKept = reader->entries().at(1);
+  {
+    auto edit = OpenLibrary(dir / "LIB", EditOptions());
+    ASSERT_TRUE(edit.ok());
+    auto gone = edit->find("GONE.BIN");
+    ASSERT_TRUE(gone.ok());
+    ASSERT_TRUE(edit->remove(*gone).ok());
+    ASSERT_TRUE(edit->compact().ok());
+  }
+  ASSERT_TRUE(reader->refresh().ok());
+  const std::vector<zdr::Entry> entries = reader->entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].filename, "KEPT.DAT");
+  EXPECT_EQ(entries[0].offset, 2437);
+  auto read = reader->read(entries[0]);
+  ASSERT_TRUE(read.ok()) << read.error().message();
+  EXPECT_TRUE(AsText(*read) == kept);
+  EXPECT_EQ(reader->read(oldKept).error().kind, zdr::ErrorKind::changed);
+}
 }  // namespace

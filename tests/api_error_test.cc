@@ -83,6 +83,38 @@ TEST(ApiErrors, AReadOnlyLibraryIsNotOpenedForEditing) {
   EXPECT_EQ(ReadBytes(lib), bytes);
 }
 
+// What a user may read but not write is listed, read, scanned, checked and added from,
+// as any other file is: only an edit of the library itself needs it writable.
+int ReadOnlyFilesProbe(const fs::path& dir) {
+  auto library = zdr::Library::open(dir / "LIB.DAT");
+  if (!library.ok()) return 1;
+  auto bytes = library->read(library->entries().at(0));
+  if (!bytes.ok() || AsText(*bytes) != "alpha") return 2;
+  auto found = zdr::scan(dir / "LIB.DAT");
+  if (!found.ok() || found->candidates.empty() || found->candidates[0].position != 0) return 3;
+  auto findings = library->check();
+  if (!findings.ok() || !findings->empty()) return 4;
+  auto writable = zdr::Library::open(dir / "W.DAT", EditOptions());
+  if (!writable.ok()) return 5;
+  auto added = writable->add_file(dir / "SRC.TXT");
+  if (!added.ok()) return 6;
+  auto back = writable->read(*added);
+  return back.ok() && AsText(*back) == "source" ? 0 : 7;
+}
+
+TEST(ApiErrors, ReadOnlyFilesAreReadAndAddedFrom) {
+  TempDir dir;
+  dir.OpenToEveryone();
+  const std::string bytes = BuildLibrary({{"A.TXT", "alpha"}});
+  WriteBytes(dir / "LIB.DAT", bytes);
+  WriteBytes(dir / "SRC.TXT", "source");
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(dir / "LIB.DAT", readOnly);
+  fs::permissions(dir / "SRC.TXT", readOnly);
+  EXPECT_EQ(AsUnprivileged([&] { return ReadOnlyFilesProbe(dir.Path()); }), 0);
+  EXPECT_EQ(ReadBytes(dir / "LIB.DAT"), bytes);
+}
+
 // Edit mode without making: a library that is there is edited, one that is not is
 // not made.
 TEST(ApiErrors, EditModeEditsOnlyALibraryThatIsThere) {

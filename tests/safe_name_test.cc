@@ -152,6 +152,28 @@ std::string RandomName(std::mt19937& generator) {
   return name;
 }
 
+// An entry's stored Name and Ext, as the library holds them.
+zdr::Entry StoredEntry(const std::string& name, const std::string& ext) {
+  zdr::Entry entry;
+  for (const char c : name) entry.raw_name.push_back(static_cast<std::byte>(c));
+  for (const char c : ext) entry.raw_ext.push_back(static_cast<std::byte>(c));
+  return entry;
+}
+
+// Entries are named from their stored bytes in the code page, NAME.EXT or NAME alone, and
+// told apart once decoded: CP437's 0x82 and 0x90 are é and É, one name to a
+// case-insensitive directory.
+TEST(SafeNames, EntriesAreNamedFromTheirStoredBytes) {
+  const std::vector<zdr::Entry> entries = {StoredEntry("\x82T\x82", "TXT"),
+                                           StoredEntry("\x90T\x90", "TXT"),
+                                           StoredEntry("MAKEFILE", ""), StoredEntry("..", "")};
+  EXPECT_EQ(zdr::safe_names(entries, 437),
+            (Names{"\xC3\xA9T\xC3\xA9.TXT", "\xC3\x89T\xC3\x89~2.TXT", "MAKEFILE", "%2E%2E"}));
+  // The same bytes in CP866 are Cyrillic letters (В and Р), no longer one name.
+  EXPECT_EQ(zdr::safe_names(entries, 866),
+            (Names{"\xD0\x92T\xD0\x92.TXT", "\xD0\xA0T\xD0\xA0.TXT", "MAKEFILE", "%2E%2E"}));
+}
+
 TEST(SafeNames, RandomNamesAreSafeAndDistinct) {
   std::mt19937 generator(33);
   for (int round = 0; round < 2000; ++round) {

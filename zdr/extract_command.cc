@@ -51,14 +51,6 @@ Chosen ChosenSlots(const zdr::Library& library, const ExtractRequest& request) {
   return chosen;
 }
 
-// The output name of every entry, worked out over all of them so that an entry's name
-// does not depend on which others were asked for.
-std::vector<std::string> OutputNames(const std::vector<zdr::Entry>& entries, int codepage) {
-  std::vector<std::string> filenames;
-  for (const zdr::Entry& entry : entries) filenames.push_back(DecodedFilename(entry, codepage));
-  return zdr::safe_names(filenames);
-}
-
 bool MadeDirectory(const fs::path& dir) {
   std::error_code failed;
   fs::create_directories(dir, failed);
@@ -70,7 +62,9 @@ bool MadeDirectory(const fs::path& dir) {
 ExitStatus WriteChosen(const zdr::Library& library, const ExtractRequest& request,
                        const std::set<std::uint16_t>& slots) {
   const std::vector<zdr::Entry> entries = library.entries();
-  const std::vector<std::string> names = OutputNames(entries, request.library.codepage);
+  // Worked out over every entry, so that an entry's name does not depend on which others
+  // were asked for.
+  const std::vector<std::string> names = zdr::safe_names(entries, request.library.codepage);
   ExitStatus status = DONE;
   Progress progress("extract", slots.size());
   std::size_t done = 0;

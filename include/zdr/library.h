@@ -70,9 +70,11 @@ struct ExtractOptions {
 class Library {
  public:
   // Opens the library file at `path` with its master index at options.index_pos and
-  // reads the index (under the shared lock) into the snapshot. In edit mode the file is
-  // opened for writing, and with create_if_missing made when missing (zdrtool's steps
-  // for a new library: made whole and named at once, under the directory's lock).
+  // reads the index (under the shared lock) into the snapshot. In read mode the file is
+  // opened for reading only (a read-only file, or one on a read-only disk, reads as any
+  // other); in edit mode it is opened for writing too, and with create_if_missing made
+  // when missing (zdrtool's steps for a new library: made whole and named at once, under
+  // the directory's lock).
   // Errors: invalid_argument (index_pos, an empty path), not_found, path_not_found,
   // access_denied (a read-only file in edit mode, a directory, a FIFO, a device),
   // short_read (no whole index at IndexPos), timed_out, cancelled, device, other.
@@ -95,7 +97,11 @@ class Library {
   // The size of the file at path() now. Errors: those of an open, device.
   Result<std::int64_t> file_size() const;
 
-  // Reads the index again under the shared lock. On failure the old snapshot stays.
+  // Reads the index again under the shared lock, from the file the name leads to now:
+  // where another program put a new file at path() (a compaction renames the new library
+  // over the old one), this Library opens it and reads from it from then on. On failure
+  // the old snapshot stays (an entry of it then reads as `changed` where the file at the
+  // name no longer holds its row).
   // Errors: short_read, timed_out, cancelled, device, other.
   Status refresh();
 
@@ -151,7 +157,8 @@ class Library {
   // timed_out, cancelled, device, other.
   Result<Entry> add_bytes(std::string_view name, std::span<const std::byte> data);
   // Adds the file at `file`, under `name` or, when none is given, under its own file
-  // name. Errors as add_bytes(), and not_found, access_denied, same_file (the library).
+  // name; the file is opened for reading only. Errors as add_bytes(), and not_found,
+  // access_denied, same_file (the library).
   Result<Entry> add_file(const std::filesystem::path& file,
                          std::optional<std::string_view> name = std::nullopt);
   // New data for the entry: appended at NextFree and flushed, then the row points at it

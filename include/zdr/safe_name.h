@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "zdr/entry.h"
+
 namespace zdr {
 
 // One output name for each of `filenames` (the entries' decoded NAME.EXT, in slot
@@ -37,5 +39,12 @@ namespace zdr {
 // Every name returned is non-empty, is not "." or "..", holds no /, \, NUL or control
 // byte, is well-formed UTF-8, and equals no other name returned case-insensitively.
 std::vector<std::string> safe_names(const std::vector<std::string>& filenames);
+
+// The output names of a library's entries (all of them, in slot order, so that an
+// entry's name does not depend on which others are written): each entry's Name and Ext
+// read in `codepage` (decode()) and joined as NAME.EXT, or NAME when its Ext is empty,
+// then made safe as above. `zdr extract` and the Python module's extraction name their
+// files so. A code page codepage_known() refuses reads every name as empty.
+std::vector<std::string> safe_names(const std::vector<Entry>& entries, int codepage = 437);
 
 }  // namespace zdr

@@ -17,6 +17,7 @@ namespace {
 // second open of the file for writing, by any name, also this run's own through another
 // drive. Without SHARE the sharing bits are ignored.
 constexpr std::uint8_t READ_WRITE_DENY_WRITE = 0x22;
+constexpr std::uint8_t READ_ONLY_DENY_NONE = 0x40;
 constexpr std::uint8_t READ_ONLY_SHARED = 0x40;
 constexpr std::uint16_t NORMAL_ATTRIBUTES = 0;
 constexpr std::uint16_t READ_ONLY_ATTRIBUTE = 0x01;
@@ -79,6 +80,15 @@ int OpenForWriting(const DosPath& path, std::uint16_t* handle) {
   return 0;
 }
 
+int OpenForReading(const DosPath& path, std::uint16_t* handle) {
+  DosRegisters r;
+  r.Ax = Service(OPEN, READ_ONLY_DENY_NONE);
+  r.Dx = Near(path.Text);
+  if (const int error = Call(r)) return error;
+  *handle = r.Ax;
+  return 0;
+}
+
 int CreateHandle(const DosPath& path, DosService service, std::uint16_t* handle) {
   if (MayNotBeWritten(path)) return ACCESS_DENIED;
   DosRegisters r;
@@ -103,6 +113,8 @@ int OpenByMode(const DosPath& path, OpenMode mode, std::uint16_t* handle) {
       return CreateHandle(path, CREATE, handle);
     case OpenMode::CreateOrKeep:
       return CreateOrKeep(path, handle);
+    case OpenMode::ReadOnly:
+      return OpenForReading(path, handle);
     case OpenMode::Existing:
     case OpenMode::ExistingFile:
     default:

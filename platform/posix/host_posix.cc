@@ -49,6 +49,8 @@ int OpenFlags(OpenMode mode, bool made) {
     case OpenMode::Existing:
     case OpenMode::ExistingFile:
       return base;
+    case OpenMode::ReadOnly:
+      return (base & ~O_RDWR) | O_RDONLY;
     case OpenMode::CreateOrCut:
       return base | O_NOFOLLOW | (made ? O_CREAT | O_EXCL : O_TRUNC);
     case OpenMode::CreateOrKeep:

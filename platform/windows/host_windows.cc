@@ -36,6 +36,7 @@ DWORD Disposition(OpenMode mode) {
     case OpenMode::CreateOrKeep:
       return OPEN_ALWAYS;
     case OpenMode::Existing:
+    case OpenMode::ReadOnly:
     case OpenMode::ExistingFile:  // what is no file on a disk is refused for every mode
     case OpenMode::CreateOrCut:
     default:
@@ -70,10 +71,14 @@ bool IsReadOnlyFile(const std::wstring& name) {
 
 int LastError(HostCallKind call) { return HostErrorFromWindows(GetLastError(), call); }
 
-// A file on a disk opened for reading and writing; anything else is refused (5).
-int OpenDiskFile(const std::wstring& name, DWORD disposition, DWORD flags, HANDLE* opened) {
-  HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr,
-                              disposition, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+constexpr DWORD READ_AND_WRITE = GENERIC_READ | GENERIC_WRITE;
+
+// A file on a disk opened for reading and writing (or, asked so, reading only); anything
+// else is refused (5).
+int OpenDiskFile(const std::wstring& name, DWORD disposition, DWORD flags, HANDLE* opened,
+                 DWORD access = READ_AND_WRITE) {
+  HANDLE handle = CreateFileW(name.c_str(), access, SHARE_ALL, nullptr, disposition,
+                              FILE_ATTRIBUTE_NORMAL | flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError(HostCallKind::Other);
   if (!IsDiskFile(handle)) {
     CloseHandle(handle);
@@ -159,10 +164,12 @@ int WindowsOpen(const char* path, OpenMode mode, HostHandle* file) {
   if (mode == OpenMode::CreateOrCut && IsAliasOfAnother(path)) return ACCESS_DENIED;
   // Windows refuses to write a read-only file even to an administrator; Wine run by root
   // would write it, so the attribute is asked first.
-  if (IsReadOnlyFile(name)) return ACCESS_DENIED;
+  const bool reads = mode == OpenMode::ReadOnly;
+  if (!reads && IsReadOnlyFile(name)) return ACCESS_DENIED;
   if (mode == OpenMode::CreateOrCut) return CreateOrCutAtTheName(name, file);
   HANDLE handle = nullptr;
-  if (const int error = OpenDiskFile(name, Disposition(mode), 0, &handle)) return error;
+  const DWORD access = reads ? GENERIC_READ : READ_AND_WRITE;
+  if (const int error = OpenDiskFile(name, Disposition(mode), 0, &handle, access)) return error;
   *file = AsHostHandle(handle);
   return 0;
 }

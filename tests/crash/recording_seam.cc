@@ -69,7 +69,9 @@ int RecordedOpen(const char* path, OpenMode mode, HostHandle* file) {
   struct stat before;
   const bool existed = ::stat(path, &before) == 0;
   const int result = real.Open(path, mode, file);
-  if (result != 0 || mode == OpenMode::Existing || mode == OpenMode::ExistingFile) return result;
+  if (result != 0 || mode == OpenMode::Existing || mode == OpenMode::ExistingFile ||
+      mode == OpenMode::ReadOnly)
+    return result;
   if (!existed)
     Put("name " + FileOf(*file) + " " + Absolute(path) + "\n");
   else if (mode == OpenMode::CreateOrCut && before.st_size > 0)

@@ -49,7 +49,9 @@ enum class OpenMode {
 enum class SeekFrom { Start, Current, End };
 enum class NameKind { Missing, Regular, Directory, Other };
 enum class LockKind { Shared, Exclusive };
-enum class StandardStream { Input, Output };
+// Error: where a program's messages go. zdrtool writes none there (its messages are on
+// standard output, as on DOS); a program on the API asks whether it is a terminal.
+enum class StandardStream { Input, Output, Error };
 
 // Which file a handle or a name leads to; equal for every name and link of one file.
 struct FileIdentity {
@@ -117,7 +119,8 @@ struct HostCalls {
   // The same file given `path` in place of the file there, in one step: a run that opens
   // the name finds the old file or this one, never neither; a run that opened the old
   // file keeps it. The file takes the old one's permission bits (POSIX: and its owner,
-  // where the run may give it) before it has the name. HOST_NOT_SUPPORTED where the host
+  // where the run may give it) before it has the name, where the old one is a regular
+  // file (a link at the name passes nothing on). HOST_NOT_SUPPORTED where the host
   // cannot replace a name so (DOS); the old file is then as it was.
   int (*PublishOver)(HostHandle file, const char* path);
 

@@ -22,6 +22,7 @@ TEST(ApiExtract, WhatIsAtTheNameDecidesWhatHappens) {
     int kind;                 // -1: written
     std::string expected;     // what the output name then reads as ("" where it is no file)
     bool plantsLink = false;  // a symbolic link, which the Windows suite cannot make
+    bool replace = false;     // ExtractOptions::replace (overwrite then not looked at)
   };
   const int WRITTEN = -1;
   const auto kind = [](zdr::ErrorKind k) { return static_cast<int>(k); };
@@ -50,6 +51,23 @@ TEST(ApiExtract, WhatIsAtTheNameDecidesWhatHappens) {
       {"the library, through a link, overwrite",
        [](const fs::path& out, const fs::path& lib) { fs::create_symlink(lib, out); }, true,
        kind(zdr::ErrorKind::same_file), "", true},
+      {"nothing there, replace", [](const fs::path&, const fs::path&) {}, false, WRITTEN, "data",
+       false, true},
+      {"a file there, replace",
+       [](const fs::path& out, const fs::path&) { WriteBytes(out, "old!!"); }, false, WRITTEN,
+       "data", false, true},
+      {"a link to a file there, replace",
+       [](const fs::path& out, const fs::path&) {
+         WriteBytes(out.string() + ".target", "aim");
+         fs::create_symlink(out.filename().string() + ".target", out);
+       },
+       false, WRITTEN, "data", true, true},
+      {"a dangling link there, replace",
+       [](const fs::path& out, const fs::path&) { fs::create_symlink("nowhere", out); }, false,
+       WRITTEN, "data", true, true},
+      {"the library, through a link, replace",
+       [](const fs::path& out, const fs::path& lib) { fs::create_symlink(lib, out); }, false,
+       kind(zdr::ErrorKind::same_file), "", true, true},
   };
   int leftOut = 0;
   for (const Case& c : cases) {
@@ -68,6 +86,7 @@ TEST(ApiExtract, WhatIsAtTheNameDecidesWhatHappens) {
     ASSERT_TRUE(opened.ok());
     zdr::ExtractOptions options;
     options.overwrite = c.overwrite;
+    options.replace = c.replace;
     const zdr::Status written = opened->extract(opened->entries().at(0), out, options);
     EXPECT_EQ(written.ok() ? WRITTEN : static_cast<int>(written.error().kind), c.kind)
         << (written.ok() ? "" : written.error().message());
@@ -78,6 +97,13 @@ TEST(ApiExtract, WhatIsAtTheNameDecidesWhatHappens) {
       EXPECT_FALSE(fs::is_symlink(out));
     }
     EXPECT_EQ(ReadBytes(lib), library) << "the library changed";
+    if (fs::exists(out.string() + ".target")) {
+      EXPECT_EQ(ReadBytes(out.string() + ".target"), "aim") << "written through the link";
+    }
+    // Nothing is left beside the output but what was planted there.
+    std::size_t names = 0;
+    for ([[maybe_unused]] const auto& item : fs::directory_iterator(dir.Path())) ++names;
+    EXPECT_EQ(names, fs::exists(out.string() + ".target") ? 3u : 2u);
   }
   // The rows without a link ran; the skip says that the others did not.
   if (leftOut > 0) GTEST_SKIP() << "only on Linux: " << leftOut << " cases plant symbolic links";

@@ -1,125 +1,17 @@
 // The tool at a real terminal (a pseudo-terminal): text is on the screen before a wait
 // begins, Enter ends a wait, Ctrl-C at a wait ends the run with 255 and nothing more, and
 // the control bytes of a library or of a name a search found never reach the terminal.
+#include "support/terminal.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
 #include <sys/file.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <chrono>
 
 #include "support/library_file.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
 
 namespace {
-using namespace std::chrono_literals;
-
-class Terminal {
- public:
-  // With `pipedInput`, standard input is a pipe instead of the terminal: then only a CR
-  // ends a line, and a wait is visible on the screen while it lasts.
-  Terminal(const std::filesystem::path& dir, const std::vector<std::string>& args,
-           bool pipedInput = false) {
-    int pipeEnds[2] = {-1, -1};
-    if (pipedInput && pipe(pipeEnds) != 0) return;
-    termios tio = {};
-    tio.c_iflag = ICRNL;  // Enter arrives as LF, as on any Linux terminal
-    tio.c_oflag = 0;      // output bytes unchanged, so they compare exactly
-    tio.c_cflag = CS8 | CREAD;
-    tio.c_lflag = ISIG | ICANON;  // Ctrl-C is a signal; lines are edited by the terminal
-    tio.c_cc[VINTR] = 3;
-    tio.c_cc[VEOF] = 4;
-    tio.c_cc[VMIN] = 1;
-    pid_ = forkpty(&master_, nullptr, &tio, nullptr);
-    if (pid_ == 0) {
-      if (pipedInput && (dup2(pipeEnds[0], 0) < 0 || close(pipeEnds[1]) != 0)) _exit(126);
-      if (chdir(dir.c_str()) != 0) _exit(126);
-      std::vector<char*> argv = {const_cast<char*>(ZDRTOOL_PATH)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(ZDRTOOL_PATH, argv.data());
-      _exit(127);
-    }
-    if (pipedInput) {
-      close(pipeEnds[0]);
-      input_ = pipeEnds[1];
-    }
-  }
-  ~Terminal() {
-    if (pid_ > 0 && status_ < 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-    if (input_ >= 0) close(input_);
-  }
-
-  // Reads the screen until it ends with `text`; false when that does not happen in time.
-  bool WaitForScreenEnding(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!screen_.ends_with(text)) {
-      if (std::chrono::steady_clock::now() > deadline || !ReadSome(100)) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-      }
-    }
-    return true;
-  }
-
-  void Type(const std::string& keys) {
-    const int to = input_ >= 0 ? input_ : master_;
-    ASSERT_EQ(write(to, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  }
-
-  void EndInput() {
-    close(input_);
-    input_ = -1;
-  }
-
-  // Reads what comes within a short while, for checks that something did NOT happen.
-  void Settle() {
-    while (ReadSome(300)) {
-    }
-  }
-
-  // Waits for the end of the run, collecting the rest of the screen; the exit status.
-  int Finish() {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) return -1;
-      ReadSome(10);
-    }
-    while (ReadSome(50)) {
-    }
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return status_;
-  }
-
-  const std::string& Screen() const { return screen_; }
-
- private:
-  bool ReadSome(int timeoutMs) {
-    pollfd p = {master_, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0) return false;
-    char buf[512];
-    const ssize_t n = read(master_, buf, sizeof buf);
-    if (n <= 0) return false;
-    screen_.append(buf, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  int master_ = -1;
-  int input_ = -1;
-  pid_t pid_ = -1;
-  int status_ = -1;
-  std::string screen_;
-};
 
 const std::string BANNER_END = "(c) 2026 the zdrtool authors\r\n\x1A";
 
@@ -312,7 +204,7 @@ std::size_t Count(const std::string& text, const std::string& what) {
 TEST(PipedWaits, OneCrLfEndsOneWaitAndALoneLfNone) {
   TempDir dir;
   WriteBytes(dir / "lib", LibraryOfOneByteEntries(100));
-  Terminal tty(dir.Path(), {"d", "lib", "0"}, true);
+  Terminal tty(dir.Path(), {"d", "lib", "0"}, {.PipedInput = true});
   ASSERT_TRUE(tty.WaitForScreenEnding("[ENTER to continue]")) << tty.Screen();
   tty.Type("text before the CR\r\n");
   ASSERT_TRUE(tty.WaitForScreenEnding("[ENTER to continue]"));
@@ -337,7 +229,7 @@ TEST(PipedWaits, OneCrLfEndsOneWaitAndALoneLfNone) {
 TEST(PipedWaits, EndOfTextEndsEveryLaterWaitAtOnce) {
   TempDir dir;
   WriteBytes(dir / "lib", LibraryOfOneByteEntries(100));
-  Terminal tty(dir.Path(), {"d", "lib", "0"}, true);
+  Terminal tty(dir.Path(), {"d", "lib", "0"}, {.PipedInput = true});
   ASSERT_TRUE(tty.WaitForScreenEnding("[ENTER to continue]")) << tty.Screen();
   tty.Type("ab\x1A");  // input stays open: only the 0x1A can end the later waits
   EXPECT_EQ(tty.Finish(), 0);

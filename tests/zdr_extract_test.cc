@@ -100,6 +100,34 @@ TEST(ZdrExtract, OverwriteReplacesALinkInsteadOfFollowingIt) {
   EXPECT_FALSE(fs::is_symlink(top / "out" / "LINK.TXT"));
 }
 
+// --overwrite passes a replaced regular file's permission bits on to the new one, and
+// nothing of a link's target: a link planted at the name, leading to a set-user-ID
+// program, must not make the entry's bytes one.
+TEST(ZdrExtract, OverwriteKeepsAReplacedFilesBitsAndTakesNoneThroughALink) {
+  SKIP_ON_WINDOWS("permission bits and symbolic links");
+  TempDir dir;
+  const fs::path top = dir / "top";
+  fs::create_directories(top);
+  WriteBytes(top / "hostile.lib", HostileLibrary());
+  PlantLinkAndOldFile(top);
+  const fs::perms program =
+      fs::perms::set_uid | fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec;
+  const fs::perms old = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(top / "victim", program);
+  fs::permissions(top / "out" / "OLD.TXT", old);
+  const ZdrRun run = RunZdr(
+      top, {"extract", "--overwrite", "-C", "out", "hostile.lib", "LINK.TXT", "OLD.TXT", "#7"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Err, "");
+  const auto bits = [&](const char* name) { return fs::status(top / name).permissions(); };
+  EXPECT_EQ(bits("out/OLD.TXT"), old);
+  // The replaced link's file is made as a new one is (out/DUP.TXT, entry 7).
+  EXPECT_EQ(bits("out/LINK.TXT"), bits("out/DUP.TXT"));
+  EXPECT_EQ(bits("victim"), program);
+  EXPECT_EQ(ReadBytes(top / "victim"), "victim");
+  EXPECT_EQ(ReadBytes(top / "out" / "LINK.TXT"), "not through the link");
+}
+
 TEST(ZdrExtract, NamedEntriesAreWrittenEachAndAMissingOneIsReported) {
   TempDir dir;
   WriteBytes(dir / "lib", HostileLibrary());

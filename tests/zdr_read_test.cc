@@ -142,6 +142,38 @@ TEST(ZdrRead, StoredBytesAreDecodedFromTheCodePage) {
   EXPECT_NE(plain.Out.find("  2  A?.\xC2\xA0 "), std::string::npos) << plain.Out;
 }
 
+// JSON's own escapes, byte for byte: the quote and the backslash, the short forms of
+// control characters, \u00XX for the others; DEL and letters of the code page (here Ç
+// and ß) as they are.
+TEST(ZdrRead, JsonLinesEscapeExactlyWhatJsonMust) {
+  TempDir dir;
+  WriteBytes(dir / "esc.lib", LibraryWithRows({{"A\"B\\C", "\b\f", "1"},
+                                               {"\n\r\t\x1F", std::string("\0\x7F", 2), "22"},
+                                               {"\x80\xE1", "", ""}}));
+  const ZdrRun run = RunZdr(dir.Path(), {"ls", "--json", "esc.lib"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Err, "");
+  const std::string expected =
+      R"({"slot":1,"name":"A\"B\\C","ext":"\b\f","filename":"A\"B\\C.\b\f",)"
+      R"("raw_name":"4122425c43","raw_ext":"080c","offset":2437,"size":1,"position":2437})"
+      "\n"
+      R"({"slot":2,"name":"\n\r\t\u001f","ext":"\u0000)"
+      "\x7F"
+      R"(","filename":"\n\r\t\u001f.\u0000)"
+      "\x7F"
+      R"(","raw_name":"0a0d091f","raw_ext":"007f","offset":2438,"size":2,"position":2438})"
+      "\n"
+      R"({"slot":3,"name":")"
+      "\xC3\x87\xC3\x9F"
+      R"(","ext":"","filename":")"
+      "\xC3\x87\xC3\x9F"
+      R"(",)"
+      R"("raw_name":"80e1","raw_ext":"","offset":2440,"size":0,"position":2440})"
+      "\n";
+  EXPECT_EQ(run.Out, expected);
+  for (const json& entry : JsonLines(run.Out)) EXPECT_TRUE(entry.contains("filename"));
+}
+
 TEST(ZdrRead, CheckNamesEachFindingWithItsKindAndSlot) {
   TempDir dir;
   std::string damaged = LibraryWithRows({{"A", "TXT", "aaaa"}, {"B", "TXT", "bbbb"}});

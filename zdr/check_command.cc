@@ -18,11 +18,12 @@ struct CheckRequest {
 
 std::string FindingText(const zdr::Finding& finding, bool json) {
   if (json) {
-    JsonObject object;
-    object["kind"] = zdr::to_string(finding.kind);
-    if (finding.slot != 0) object["slot"] = finding.slot;
-    object["message"] = finding.message;
-    return JsonLine(object);
+    std::string text;
+    JsonLine line(text);
+    line.Add("kind", zdr::to_string(finding.kind));
+    if (finding.slot != 0) line.Add("slot", finding.slot);
+    line.Add("message", finding.message).Finish();
+    return text;
   }
   const std::string slot = finding.slot != 0 ? " #" + std::to_string(finding.slot) : "";
   return std::string(zdr::to_string(finding.kind)) + slot + ": " + finding.message + "\n";

@@ -21,13 +21,15 @@ std::string InfoText(const zdr::IndexInfo& index, std::int64_t fileSize,
                      const InfoRequest& request) {
   const std::string title = Decoded(index.title, request.library.codepage);
   if (request.json) {
-    JsonObject object;
-    object["index_pos"] = index.index_pos;
-    object["title"] = title;
-    object["file_count"] = index.file_count;
-    object["next_free"] = index.next_free;
-    object["file_size"] = fileSize;
-    return JsonLine(object);
+    std::string text;
+    JsonLine(text)
+        .Add("index_pos", index.index_pos)
+        .Add("title", title)
+        .Add("file_count", index.file_count)
+        .Add("next_free", index.next_free)
+        .Add("file_size", fileSize)
+        .Finish();
+    return text;
   }
   return "IndexPos:  " + std::to_string(index.index_pos) + "\n" + "Title:     " + Printable(title) +
          "\n" + "FileCount: " + std::to_string(index.file_count) + "\n" +

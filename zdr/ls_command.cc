@@ -30,18 +30,20 @@ std::string PlainLine(const zdr::Entry& entry, bool longForm, int codepage) {
   return line + " " + Right(entry.position, NUMBER_COLUMN) + "\n";
 }
 
-std::string JsonEntry(const zdr::Entry& entry, int codepage) {
-  JsonObject object;
-  object["slot"] = entry.slot;
-  object["name"] = Decoded(entry.raw_name, codepage);
-  object["ext"] = Decoded(entry.raw_ext, codepage);
-  object["filename"] = DecodedFilename(entry, codepage);
-  object["raw_name"] = Hex(entry.raw_name);
-  object["raw_ext"] = Hex(entry.raw_ext);
-  object["offset"] = entry.offset;
-  object["size"] = entry.size;
-  object["position"] = entry.position;
-  return JsonLine(object);
+void AppendJsonEntry(std::string& text, const zdr::Entry& entry, int codepage) {
+  const std::string name = Decoded(entry.raw_name, codepage);
+  const std::string ext = Decoded(entry.raw_ext, codepage);
+  JsonLine(text)
+      .Add("slot", entry.slot)
+      .Add("name", name)
+      .Add("ext", ext)
+      .Add("filename", ext.empty() ? name : name + "." + ext)
+      .Add("raw_name", Hex(entry.raw_name))
+      .Add("raw_ext", Hex(entry.raw_ext))
+      .Add("offset", entry.offset)
+      .Add("size", entry.size)
+      .Add("position", entry.position)
+      .Finish();
 }
 
 std::string Listing(const zdr::Library& library, const LsRequest& request) {
@@ -49,9 +51,12 @@ std::string Listing(const zdr::Library& library, const LsRequest& request) {
   std::string text;
   if (request.long_form && !request.json && !request.nul)
     text = "Title: " + Printable(Decoded(library.index().title, codepage)) + "\n";
-  for (const zdr::Entry& entry : library.entries()) {
+  const std::vector<zdr::Entry> entries = library.entries();
+  constexpr std::size_t LINE_ROOM = 192;  // about a JSON line's length, the longest form
+  text.reserve(text.size() + entries.size() * LINE_ROOM);
+  for (const zdr::Entry& entry : entries) {
     if (request.json) {
-      text += JsonEntry(entry, codepage);
+      AppendJsonEntry(text, entry, codepage);
     } else if (request.nul) {
       text += DecodedFilename(entry, codepage);
       text += '\0';

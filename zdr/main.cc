@@ -15,22 +15,36 @@
 namespace {
 using zdr_cli::ExitStatus;
 
-void AddEverySubcommand(CLI::App& zdr, zdr_cli::Subcommands& all) {
-  zdr_cli::AddLsCommand(zdr, all);
-  zdr_cli::AddInfoCommand(zdr, all);
-  zdr_cli::AddCatCommand(zdr, all);
-  zdr_cli::AddCheckCommand(zdr, all);
-  zdr_cli::AddExtractCommand(zdr, all);
-  zdr_cli::AddScanCommand(zdr, all);
-  zdr_cli::AddAddCommand(zdr, all);
-  zdr_cli::AddReplaceCommand(zdr, all);
-  zdr_cli::AddRmCommand(zdr, all);
-  zdr_cli::AddMvCommand(zdr, all);
-  zdr_cli::AddCompactCommand(zdr, all);
+struct SubcommandMaker {
+  const char* name;
+  void (*add)(CLI::App& zdr, zdr_cli::Subcommands& all);
+};
+
+constexpr SubcommandMaker EVERY_SUBCOMMAND[] = {
+    {"ls", zdr_cli::AddLsCommand},           {"info", zdr_cli::AddInfoCommand},
+    {"cat", zdr_cli::AddCatCommand},         {"check", zdr_cli::AddCheckCommand},
+    {"extract", zdr_cli::AddExtractCommand}, {"scan", zdr_cli::AddScanCommand},
+    {"add", zdr_cli::AddAddCommand},         {"replace", zdr_cli::AddReplaceCommand},
+    {"rm", zdr_cli::AddRmCommand},           {"mv", zdr_cli::AddMvCommand},
+    {"compact", zdr_cli::AddCompactCommand},
 #ifndef _WIN32
-  // The mount is FUSE's, which Windows does not have.
-  zdr_cli::AddMountCommand(zdr, all);
+    // The mount is FUSE's, which Windows does not have.
+    {"mount", zdr_cli::AddMountCommand},
 #endif
+};
+
+// The subcommand the first word names, alone: a short run (a listing into a script)
+// would otherwise spend much of its time setting up the options of every other one.
+// A line that starts otherwise (--help, --version, a mistake) gets every subcommand, so
+// that the help lists them all and a mistake is answered as before.
+void AddSubcommands(CLI::App& zdr, zdr_cli::Subcommands& all, const std::string& first) {
+  for (const SubcommandMaker& maker : EVERY_SUBCOMMAND) {
+    if (first == maker.name) {
+      maker.add(zdr, all);
+      return;
+    }
+  }
+  for (const SubcommandMaker& maker : EVERY_SUBCOMMAND) maker.add(zdr, all);
 }
 
 // The subcommand the line chose, for the name its messages carry; empty when none.
@@ -66,12 +80,13 @@ ExitStatus Run(int argc, char** argv) {
   CLI::App zdr("zdr: list, read, check and edit zdrtool libraries", "zdr");
   zdr.set_version_flag("--version", std::string("zdr ") + zdr::version);
   zdr.require_subcommand(1, 1);
+  const std::string first = argc > 1 ? argv[1] : "";
   zdr_cli::Subcommands all;
-  AddEverySubcommand(zdr, all);
+  AddSubcommands(zdr, all, first);
   try {
     zdr.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    return AnswerLineError(zdr, error, argc > 1 ? argv[1] : "");
+    return AnswerLineError(zdr, error, first);
   }
   for (const zdr_cli::Subcommand& subcommand : all)
     if (subcommand.command->parsed()) return subcommand.run();

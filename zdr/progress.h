@@ -1,8 +1,10 @@
 // A progress line for long work, on standard error and only when that is a terminal:
 // it first shows after about a second, so a short run (and every run into a pipe or a
-// file) writes nothing, and it is wiped when the work ends.
+// file) writes nothing, and it is wiped when the work ends. ZDR_PROGRESS_AFTER_MS, a
+// whole number of milliseconds, sets that second otherwise (the test suite sets 0).
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -30,6 +32,7 @@ class Progress {
   std::size_t total_;
   std::size_t done_ = 0;
   std::string what_;
+  std::chrono::steady_clock::time_point due_;
   bool shown_ = false;
   bool stopping_ = false;
   std::mutex mutex_;

@@ -24,15 +24,17 @@ struct ScanRequest {
 };
 
 std::string JsonCandidate(const std::string& file, const zdr::Candidate& candidate, int codepage) {
-  JsonObject object;
-  object["file"] = file;
-  object["position"] = candidate.position;
-  object["confidence"] = zdr::to_string(candidate.confidence);
-  object["file_count"] = candidate.file_count;
-  object["next_free"] = candidate.next_free;
-  object["title"] = Decoded(candidate.title, codepage);
-  object["reasons"] = candidate.reasons;
-  return JsonLine(object);
+  std::string text;
+  JsonLine(text)
+      .Add("file", file)
+      .Add("position", candidate.position)
+      .Add("confidence", zdr::to_string(candidate.confidence))
+      .Add("file_count", candidate.file_count)
+      .Add("next_free", candidate.next_free)
+      .Add("title", Decoded(candidate.title, codepage))
+      .Add("reasons", candidate.reasons)
+      .Finish();
+  return text;
 }
 
 struct FileResult {

@@ -1,6 +1,6 @@
 // One entry written to its output file the safe way: made new (never through a link,
-// never over what is there), or with --overwrite made new under a temporary name beside
-// it and renamed over the name, so that a link planted there is replaced, not followed,
+// never over what is there), or with --overwrite made whole without a name and put in
+// place of the name in one step, so that a link planted there is replaced, not followed,
 // and the old file stays whole until the new one is.
 #pragma once
 

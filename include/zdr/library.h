@@ -55,9 +55,16 @@ using Sink = std::function<Status(std::span<const std::byte>)>;
 
 struct ExtractOptions {
   // false: the output file is made new, and an existing file (or a link) at the name is
-  // exists. true: an existing regular file there is cut and written; a link at the name
-  // is still refused (access_denied), never written through.
+  // refused with exists. true: an existing regular file there is cut and written; a link
+  // at the name is still refused (access_denied), never written through.
   bool overwrite = false;
+  // true (overwrite is then not looked at): the output is written whole and flushed
+  // under no name, then put in place of whatever is at the name in one step (a file or a
+  // link, replaced, never followed), so that the old file stays whole until the new one
+  // is there and a failure leaves it as it was. A regular file replaced gives the new
+  // one its permission bits. Where the host or the file system cannot make a file
+  // without a name or replace a name in one step, as overwrite.
+  bool replace = false;
 };
 
 class Library {
@@ -128,8 +135,9 @@ class Library {
   // read whole first, so a read that fails makes no file. Without overwrite, where the
   // host can make a file appear whole (Linux), the name appears only once every byte is
   // on the device, so a failure leaves no file there; elsewhere, and when overwriting, a
-  // failed write may leave part of the bytes. Errors as read(), and exists, same_file
-  // (`to` leads to the library), access_denied, path_not_found, short_write.
+  // failed write may leave part of the bytes; replacing, see ExtractOptions::replace.
+  // Errors as read(), and exists, same_file (`to` leads to the library), access_denied,
+  // path_not_found, short_write.
   Status extract(const Entry& entry, const std::filesystem::path& to,
                  const ExtractOptions& options = {}) const;
 

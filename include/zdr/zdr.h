@@ -9,4 +9,5 @@
 #include "zdr/options.h"
 #include "zdr/result.h"
 #include "zdr/scan.h"
+#include "zdr/terminal.h"
 #include "zdr/version.h"

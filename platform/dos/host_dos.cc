@@ -14,6 +14,7 @@
 namespace {
 constexpr HostHandle DOS_STANDARD_INPUT = 0;
 constexpr HostHandle DOS_STANDARD_OUTPUT = 1;
+constexpr HostHandle DOS_STANDARD_ERROR = 2;
 
 int DosCreateUnpublished(const char*, HostHandle*) { return HOST_NOT_SUPPORTED; }
 // Files appear under their names only: none is made unnamed, and none replaces another.
@@ -22,6 +23,7 @@ HostIo DosCopyRange(HostHandle, HostHandle, std::size_t) { return {0, HOST_NOT_S
 int DosSyncDirectory(const char*) { return HOST_NOT_SUPPORTED; }
 
 HostHandle DosStandard(StandardStream stream) {
+  if (stream == StandardStream::Error) return DOS_STANDARD_ERROR;
   return stream == StandardStream::Input ? DOS_STANDARD_INPUT : DOS_STANDARD_OUTPUT;
 }
 

@@ -423,10 +423,13 @@ int PosixPublish(HostHandle file, const char* path) {
 constexpr int REPLACEMENT_NAME_TRIES = 8;
 
 // The old file's bits (and owner, where this run may give it) on the new file, and on the
-// device with it, before any name leads to it.
+// device with it, before any name leads to it. Only a regular file at the name itself
+// passes them on: a link there is replaced, and its target's bits (a set-user-ID
+// program's) must not come with the new file.
 int TakeOldFilesBits(int fd, const char* path) {
   struct stat old;
-  if (::stat(path, &old) != 0) return errno == ENOENT ? 0 : ErrorOf(errno, HostCallKind::Other);
+  if (::lstat(path, &old) != 0) return errno == ENOENT ? 0 : ErrorOf(errno, HostCallKind::Other);
+  if (!S_ISREG(old.st_mode)) return 0;
   if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM)
     return ErrorOf(errno, HostCallKind::Other);
   if (::fchmod(fd, old.st_mode & 07777) != 0) return ErrorOf(errno, HostCallKind::Other);
@@ -456,7 +459,15 @@ int PosixPublishOver(HostHandle file, const char* path) {
 }
 
 HostHandle PosixStandard(StandardStream stream) {
-  return stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO;
+  switch (stream) {
+    case StandardStream::Input:
+      return STDIN_FILENO;
+    case StandardStream::Output:
+      return STDOUT_FILENO;
+    case StandardStream::Error:
+      break;
+  }
+  return STDERR_FILENO;
 }
 
 bool PosixIsTerminal(HostHandle handle) { return ::isatty(Fd(handle)) == 1; }

@@ -283,6 +283,8 @@ int WindowsSyncDirectory(const char*) { return HOST_NOT_SUPPORTED; }
 HostIo WindowsCopyRange(HostHandle, HostHandle, std::size_t) { return {0, HOST_NOT_SUPPORTED}; }
 
 HostHandle WindowsStandard(StandardStream stream) {
+  // Standard error is not held: zdrtool writes nothing there.
+  if (stream == StandardStream::Error) return AsHostHandle(GetStdHandle(STD_ERROR_HANDLE));
   if (!standardHeld) {
     return AsHostHandle(
         GetStdHandle(stream == StandardStream::Input ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE));

@@ -21,11 +21,16 @@ struct SubcommandMaker {
 };
 
 constexpr SubcommandMaker EVERY_SUBCOMMAND[] = {
-    {"ls", zdr_cli::AddLsCommand},           {"info", zdr_cli::AddInfoCommand},
-    {"cat", zdr_cli::AddCatCommand},         {"check", zdr_cli::AddCheckCommand},
-    {"extract", zdr_cli::AddExtractCommand}, {"scan", zdr_cli::AddScanCommand},
-    {"add", zdr_cli::AddAddCommand},         {"replace", zdr_cli::AddReplaceCommand},
-    {"rm", zdr_cli::AddRmCommand},           {"mv", zdr_cli::AddMvCommand},
+    {"ls", zdr_cli::AddLsCommand},
+    {"info", zdr_cli::AddInfoCommand},
+    {"cat", zdr_cli::AddCatCommand},
+    {"check", zdr_cli::AddCheckCommand},
+    {"extract", zdr_cli::AddExtractCommand},
+    {"scan", zdr_cli::AddScanCommand},
+    {"add", zdr_cli::AddAddCommand},
+    {"replace", zdr_cli::AddReplaceCommand},
+    {"rm", zdr_cli::AddRmCommand},
+    {"mv", zdr_cli::AddMvCommand},
     {"compact", zdr_cli::AddCompactCommand},
 #ifndef _WIN32
     // The mount is FUSE's, which Windows does not have.

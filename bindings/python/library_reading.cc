@@ -49,8 +49,11 @@ std::size_t ReadInto(const LibraryObject& self, const EntryObject& entry, std::i
 void Extract(const LibraryObject& self, const EntryObject& entry, const py::bytes& to,
              bool overwrite) {
   const std::filesystem::path output = std::string(to);
+  // Overwriting replaces what is at the name in one step, as zdr extract --overwrite
+  // does: the old file stays whole until the new one is there, and a link is replaced,
+  // never followed.
   zdr::ExtractOptions options;
-  options.overwrite = overwrite;
+  options.replace = overwrite;
   Check(self.Unlocked(
       [&](const zdr::Library& library) { return library.extract(entry.entry, output, options); }));
 }

@@ -50,8 +50,10 @@ def test_no_file_is_written_over_or_through_a_link_unless_asked(raw_library, wor
         assert (work / "out" / "OLD.TXT").read_bytes() == b"old"
         library.extract("old.txt", "out", overwrite=True)
         assert (work / "out" / "OLD.TXT").read_bytes() == b"new"
-        with pytest.raises(PermissionError):  # a link is never written through
-            library.extract("link.txt", "out", overwrite=True)
+        # As zdr extract --overwrite: a link at the name is replaced, never written through.
+        library.extract("link.txt", "out", overwrite=True)
+    assert not os.path.islink(work / "out" / "LINK.TXT")
+    assert (work / "out" / "LINK.TXT").read_bytes() == b"linked"
     assert (work / "target").read_bytes() == b"target"
 
 

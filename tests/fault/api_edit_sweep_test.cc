@@ -165,13 +165,7 @@ class ApiEditSweep : public ::testing::TestWithParam<Param> {
                            (log.FileOpPhase[i].empty() ? "open" : log.FileOpPhase[i]) +
                            "): " + problem + "\n  output: " + ::testing::PrintToString(run.Out));
     }
-    std::printf("[ sweep    ] %s: %zu %s (the run's file operations: %s)\n", title.c_str(),
-                targets.size(), Describe(How()).c_str(), Tally(log.FileOps).c_str());
-    std::string all;
-    for (const std::string& p : problems) all += p + "\n";
-    EXPECT_TRUE(problems.empty()) << title << ": " << problems.size() << " of " << targets.size()
-                                  << " broken runs went wrong:\n"
-                                  << all;
+    ReportSweep(title, targets.size(), How(), &log.FileOps, problems);
   }
 };
 

@@ -217,18 +217,24 @@ void SweepOnPath(const Scenario& scenario, Breakage how, CopyPath path) {
       problems.push_back("operation " + std::to_string(k) + " (" + op + "): " + problem +
                          "\n  output: " + ::testing::PrintToString(run.Out));
   }
-  const std::string tally = how == Breakage::ConsoleErrors
-                                ? ""
-                                : " (the run's file operations: " + Tally(log.FileOps) + ")";
-  std::printf("[ sweep    ] %s: %zu %s%s\n", title.c_str(), targets.size(), Describe(how).c_str(),
+  ReportSweep(title, targets.size(), how, how == Breakage::ConsoleErrors ? nullptr : &log.FileOps,
+              problems);
+}
+}  // namespace
+
+void ReportSweep(const std::string& title, std::size_t broken, Breakage how,
+                 const std::vector<std::string>* fileOps,
+                 const std::vector<std::string>& problems) {
+  const std::string tally =
+      fileOps ? " (the run's file operations: " + Tally(*fileOps) + ")" : std::string();
+  std::printf("[ sweep    ] %s: %zu %s%s\n", title.c_str(), broken, Describe(how).c_str(),
               tally.c_str());
   std::string all;
   for (const std::string& p : problems) all += p + "\n";
-  EXPECT_TRUE(problems.empty()) << title << ": " << problems.size() << " of " << targets.size()
+  EXPECT_TRUE(problems.empty()) << title << ": " << problems.size() << " of " << broken
                                 << " broken runs went wrong:\n"
                                 << all;
 }
-}  // namespace
 
 void Sweep(const Scenario& scenario, Breakage how) {
   SweepOnPath(scenario, how, CopyPath::Fast);

@@ -63,6 +63,11 @@ std::string Setting(Breakage how, long k, const std::string& op);
 std::string Describe(Breakage how);
 std::string Tally(const std::vector<std::string>& ops);
 
+// A sweep's end: its "[ sweep    ]" line (with the tally of `fileOps` where given), then
+// the test failed with every problem found, when there are any.
+void ReportSweep(const std::string& title, std::size_t broken, Breakage how,
+                 const std::vector<std::string>* fileOps, const std::vector<std::string>& problems);
+
 // Empty when the run ended by the failure stop for `code` with its line standing last
 // on standard output (and only once); otherwise what is wrong.
 std::string FailureLineProblem(const ToolRun& run, int code);

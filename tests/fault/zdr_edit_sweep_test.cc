@@ -136,13 +136,7 @@ class ZdrEditSweep : public ::testing::TestWithParam<Param> {
                            "\n  status " + std::to_string(run.Status) +
                            ", standard error: " + ::testing::PrintToString(run.Err));
     }
-    std::printf("[ sweep    ] %s: %zu %s (the run's file operations: %s)\n", title.c_str(),
-                targets.size(), Describe(How()).c_str(), Tally(log.FileOps).c_str());
-    std::string all;
-    for (const std::string& p : problems) all += p + "\n";
-    EXPECT_TRUE(problems.empty()) << title << ": " << problems.size() << " of " << targets.size()
-                                  << " broken runs went wrong:\n"
-                                  << all;
+    ReportSweep(title, targets.size(), How(), &log.FileOps, problems);
   }
 };
 
@@ -202,15 +196,8 @@ TEST_P(ZdrOverwriteSweep, TheOldFileOrTheNewOneIsThereWhole) {
                          "status " + std::to_string(run.Status) +
                          ", standard error: " + ::testing::PrintToString(run.Err));
   }
-  std::printf(
-      "[ sweep    ] zdr extract --overwrite over a file: %zu %s (the run's file "
-      "operations: %s)\n",
-      targets.size(), Describe(GetParam()).c_str(), Tally(log.FileOps).c_str());
-  std::string all;
-  for (const std::string& p : problems) all += p + "\n";
-  EXPECT_TRUE(problems.empty()) << problems.size() << " of " << targets.size()
-                                << " broken runs went wrong:\n"
-                                << all;
+  ReportSweep("zdr extract --overwrite over a file", targets.size(), GetParam(), &log.FileOps,
+              problems);
 }
 
 INSTANTIATE_TEST_SUITE_P(Breakages, ZdrOverwriteSweep,
